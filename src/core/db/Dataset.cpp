@@ -1,0 +1,138 @@
+#include "db/Dataset.h"
+
+#include "db/Database.h"
+#include "db/JetSql.h"
+
+#include <QSqlError>
+
+namespace hrm {
+
+namespace {
+QString paramKey(QString name)
+{
+    if (name.startsWith(u':'))
+        name.remove(0, 1);
+    return name.toLower();
+}
+} // namespace
+
+Dataset::Dataset(Database& db, QString name, QString presetSql)
+    : m_db(&db), m_name(std::move(name)), m_sql(std::move(presetSql)),
+      m_query(db.connection())
+{
+}
+
+void Dataset::close()
+{
+    m_query.finish();
+    m_query.clear();
+}
+
+void Dataset::setSql(const QString& jetSql)
+{
+    close();
+    m_sql = jetSql;
+    m_params.clear();
+}
+
+void Dataset::bind(const QString& name, const QVariant& value)
+{
+    m_params.insert(paramKey(name), value);
+}
+
+void Dataset::bindAll(const QVariantMap& params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        bind(it.key(), it.value());
+}
+
+bool Dataset::open()
+{
+    return run(true);
+}
+
+bool Dataset::exec()
+{
+    return run(false);
+}
+
+bool Dataset::run(bool isQuery)
+{
+    m_error.clear();
+    if (!m_db->isOpen()) {
+        m_error = QStringLiteral("数据库未连接");
+        return false;
+    }
+    const EngineStatement st = JetSql::translate(m_sql, m_db->dialect());
+    // The query must belong to the connection as it is now: a switch of database replaces it.
+    m_query = QSqlQuery(m_db->connection());
+    if (!m_query.prepare(st.sql)) {
+        m_error = m_query.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < st.parameters.size(); ++i) {
+        const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
+        if (it == m_params.cend()) {
+            m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+            return false;
+        }
+        m_query.bindValue(i, toEngineValue(it.value()));
+    }
+    if (!m_query.exec()) {
+        m_error = m_query.lastError().text();
+        return false;
+    }
+    if (isQuery && !m_query.isSelect()) {
+        m_error = QStringLiteral("语句没有返回结果集");
+        return false;
+    }
+    return true;
+}
+
+bool Dataset::isActive() const
+{
+    return m_query.isActive() && m_query.isSelect();
+}
+
+bool Dataset::next()
+{
+    return m_query.next();
+}
+
+bool Dataset::first()
+{
+    return m_query.first();
+}
+
+bool Dataset::seek(int row)
+{
+    return m_query.seek(row);
+}
+
+QVariant Dataset::value(const QString& column) const
+{
+    const int i = m_query.record().indexOf(column);
+    return i < 0 ? QVariant() : m_query.value(i);
+}
+
+QVariant Dataset::value(int index) const
+{
+    return m_query.value(index);
+}
+
+QSqlRecord Dataset::record() const
+{
+    return m_query.record();
+}
+
+int Dataset::rowsAffected() const
+{
+    return m_query.numRowsAffected();
+}
+
+QVariant Dataset::lastInsertId() const
+{
+    return m_query.lastInsertId();
+}
+
+} // namespace hrm

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "db/Dialect.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+namespace hrm {
+
+class Database;
+
+enum class ColumnType {
+    Text,     // short text, compared without regard to case
+    LongText, // free text of any length
+    Integer,
+    Float,    // amounts and rates
+    Date,     // a calendar day stored as 'yyyy-mm-dd', or NULL when empty
+    DateTime, // a moment stored as 'yyyy-mm-dd hh:mm:ss'
+    Boolean,  // NOT NULL, 1/0, default 0
+    Binary    // image bytes
+};
+
+struct ColumnDef
+{
+    QString name;
+    ColumnType type;
+};
+
+struct TableDef
+{
+    QString name;             // as the documents spell it, e.g. "rs_Ygxx"
+    QString key;              // row key assigned by the database, never reused
+    QList<ColumnDef> columns; // every column but the key, in order
+    QStringList indexes;      // columns that get an index of their own ("Yggh", ...)
+
+    const ColumnDef* column(QStringView columnName) const; // without regard to case
+    QStringList columnNames() const;                 // without the key
+};
+
+namespace schema {
+
+// The version a database made by this program carries; older files are upgraded in place.
+int currentVersion();
+
+const QList<TableDef>& tables();
+const TableDef* findTable(QStringView name); // without regard to case, nullptr when unknown
+
+// CREATE TABLE / CREATE INDEX statements for one table in the engine's dialect.
+QStringList createStatements(const TableDef& table, Dialect dialect);
+
+} // namespace schema
+} // namespace hrm

@@ -1,0 +1,48 @@
+#include "db/SqliteEngine.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace hrm::sqlite {
+
+void setConnectOptions(QSqlDatabase& db)
+{
+    // Other programs may hold the file for a moment: wait for them instead of failing.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+}
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant v = db.driver() ? db.driver()->handle() : QVariant();
+    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(v.data());
+}
+
+bool configure(QSqlDatabase& db, QString* error)
+{
+    QSqlQuery q(db);
+    // The first read proves the file is a database at all ("file is not a database").
+    // WAL lets readers go on while one program writes; NORMAL sync is safe with WAL.
+    const char* pragmas[] = {"PRAGMA schema_version", "PRAGMA journal_mode=WAL",
+                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF"};
+    for (const char* p : pragmas) {
+        if (!q.exec(QString::fromLatin1(p))) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    sqlite3* handle = handleOf(db);
+    if (!handle) {
+        if (error)
+            *error = QStringLiteral("SQLite handle not available");
+        return false;
+    }
+    return registerFunctions(handle, error);
+}
+
+} // namespace hrm::sqlite

@@ -1,0 +1,114 @@
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace hrm {
+
+namespace {
+QString g_path;
+
+QString withSlash(const QString& folder)
+{
+    QString p = QDir::cleanPath(QDir(folder).absolutePath());
+    return p.endsWith(u'/') ? p : p + u'/';
+}
+
+bool isWritableFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    // The permission bits lie on some mounts; try to create a file.
+    QTemporaryFile probe(folder + QStringLiteral("/.hrm-probe-XXXXXX"));
+    return probe.open();
+}
+} // namespace
+
+QString takeHomeOption(QStringList& arguments)
+{
+    QString home;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments.at(i);
+        if (a == QLatin1String("--home") && i + 1 < arguments.size()) {
+            home = arguments.at(i + 1);
+            arguments.remove(i, 2);
+            --i;
+        } else if (a.startsWith(QLatin1String("--home="))) {
+            home = a.mid(7);
+            arguments.removeAt(i);
+            --i;
+        }
+    }
+    return home;
+}
+
+QString ProgramFolder::resolve(const QStringList& arguments, const QString& executableDir)
+{
+    QStringList args = arguments;
+    QString folder = takeHomeOption(args);
+    if (folder.isEmpty())
+        folder = qEnvironmentVariable("HRM_HOME");
+    if (folder.isEmpty())
+        folder = isWritableFolder(executableDir)
+                     ? executableDir
+                     : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return withSlash(folder);
+}
+
+QString ProgramFolder::path()
+{
+    return g_path;
+}
+
+void ProgramFolder::set(const QString& folder)
+{
+    g_path = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString findFileNoCase(const QString& folder, const QString& name)
+{
+    QDir dir(folder);
+    if (dir.exists(name))
+        return dir.filePath(name);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& e : entries) {
+        if (e.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    }
+    return dir.filePath(name);
+}
+
+QString ProgramFolder::settingsFile()
+{
+    return findFileNoCase(path(), QStringLiteral("sys.ini"));
+}
+
+QString ProgramFolder::databaseFolder()
+{
+    return path() + QStringLiteral("database/");
+}
+
+QString ProgramFolder::defaultDatabaseFile()
+{
+    return databaseFolder() + QStringLiteral("DidED.db");
+}
+
+QString ProgramFolder::defaultBackupFolder()
+{
+    return path() + QStringLiteral("DBBack/");
+}
+
+QString ProgramFolder::regionCodeFile()
+{
+    return databaseFolder() + QStringLiteral("regioncode.dat");
+}
+
+QString ProgramFolder::splashFile()
+{
+    return findFileNoCase(path(), QStringLiteral("splash.jpg"));
+}
+
+} // namespace hrm

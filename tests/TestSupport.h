@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace hrm {
+class Database;
+}
+
+namespace hrm::test {
+
+// A throwaway program folder, set as the program folder for the test's life.
+class TempHome
+{
+public:
+    TempHome();
+    ~TempHome();
+    QString path() const; // ends in '/'
+    QString file(const QString& relative) const { return path() + relative; }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace hrm::test
