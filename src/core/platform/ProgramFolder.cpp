@@ -1,6 +1,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -56,6 +57,25 @@ QString ProgramFolder::resolve(const QStringList& arguments, const QString& exec
                      : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(folder);
     return withSlash(folder);
+}
+
+QStringList installProgramFiles(const QString& executableDir)
+{
+    QStringList failed;
+    const QString source = withSlash(executableDir);
+    if (source == ProgramFolder::path())
+        return failed;
+    for (const QString& relative : {QStringLiteral("splash.jpg"),
+                                    QStringLiteral("database/regioncode.dat")}) {
+        const QString from = source + relative;
+        const QString to = ProgramFolder::file(relative);
+        if (QFileInfo::exists(to) || !QFileInfo::exists(from))
+            continue;
+        QDir().mkpath(QFileInfo(to).absolutePath());
+        if (!QFile::copy(from, to))
+            failed << to;
+    }
+    return failed;
 }
 
 QString ProgramFolder::path()

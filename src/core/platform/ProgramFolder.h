@@ -26,6 +26,11 @@ public:
     static QString splashFile();          // splash.jpg
 };
 
+// Copies the files that live beside the program (splash.jpg, database/regioncode.dat) from the
+// executable's folder into the program folder where they are missing there. Gives the files
+// that could not be copied (empty when all is well).
+QStringList installProgramFiles(const QString& executableDir);
+
 // Removes "--home DIR" / "--home=DIR" from the arguments and gives DIR (empty when absent).
 QString takeHomeOption(QStringList& arguments);
 

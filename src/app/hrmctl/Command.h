@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+namespace hrmctl {
+
+// Every subcommand prints plain text a script can read and, on error, one line to stderr and
+// a non-zero exit code.
+struct Io
+{
+    QTextStream& out;
+    QTextStream& err;
+};
+
+enum ExitCode { Ok = 0, Failure = 1, Usage = 2 };
+
+struct Command
+{
+    const char* name;
+    const char* usage;
+    int (*run)(QStringList args, Io& io);
+};
+
+const QList<Command>& commands();
+
+// Prints "hrmctl: message" to stderr and gives `code`.
+int fail(Io& io, const QString& message, int code = Failure);
+
+// Takes "--name VALUE" or "--name=VALUE" out of args; every occurrence, in order.
+QStringList takeOption(QStringList& args, const QString& name);
+
+// Opens the configured database of the program folder; prints the failure and gives false.
+bool openDatabase(Io& io);
+
+int runInit(QStringList args, Io& io);
+int runSql(QStringList args, Io& io);
+int runTranslate(QStringList args, Io& io);
+
+} // namespace hrmctl

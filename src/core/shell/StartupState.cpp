@@ -1,0 +1,19 @@
+#include "shell/StartupState.h"
+
+#include "platform/AppSettings.h"
+
+namespace hrm {
+
+BackupSettings& backupSettings()
+{
+    static BackupSettings settings;
+    return settings;
+}
+
+void loadBackupSettings()
+{
+    backupSettings().plan = AppSettings::backClass();
+    backupSettings().folder = AppSettings::backPath();
+}
+
+} // namespace hrm

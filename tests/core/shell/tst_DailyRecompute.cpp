@@ -1,0 +1,86 @@
+#include "TestSupport.h"
+
+#include "db/Database.h"
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "shell/DailyRecompute.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace hrm;
+
+class tst_DailyRecompute : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { Clock::setFixed({}); }
+    void runsOncePerDay();
+    void failedRecomputeIsRetried();
+
+private:
+    static QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0)); }
+};
+
+static void makeEmployees(Database& db)
+{
+    QVERIFY(db.exec(QStringLiteral(
+        "create table rs_Ygxx (Yggh text, Csrq text, Nl integer, Rzrq text, Bdwgl integer, "
+        "Cjgzrq text, Gzgl integer)")));
+    QVERIFY(db.exec(QStringLiteral(
+        "insert into rs_Ygxx values ('1', '1980-12-31', null, '2000-11-26', null, null, 99)")));
+}
+
+static int column(Database& db, const char* name)
+{
+    const auto v = db.scalar(QStringLiteral("select %1 from rs_Ygxx").arg(QLatin1String(name)));
+    return v && !v->isNull() ? v->toInt() : -1;
+}
+
+void tst_DailyRecompute::runsOncePerDay()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("recompute"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    makeEmployees(db);
+
+    // First start ever: no sys.ini, the recompute runs and leaves the day behind.
+    Clock::setFixed(at(2006, 11, 25));
+    QString error;
+    QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Done);
+    QCOMPARE(AppSettings::calcAgeFlag(), QStringLiteral("2006-11-25"));
+    QVERIFY(QFile::exists(AppSettings::file()));
+    QCOMPARE(column(db, "Nl"), 27);
+    QCOMPARE(column(db, "Bdwgl"), 5);
+    QCOMPARE(column(db, "Gzgl"), -1); // no start of work: the result is empty too
+
+    // Same day again: nothing runs (a changed row stays as it is).
+    QVERIFY(db.exec(QStringLiteral("update rs_Ygxx set Bdwgl=0")));
+    QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::NotDue);
+    QCOMPARE(column(db, "Bdwgl"), 0);
+
+    // Next day is the anniversary: it counts as reached.
+    Clock::setFixed(at(2006, 11, 26));
+    QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Done);
+    QCOMPARE(column(db, "Bdwgl"), 6);
+    QCOMPARE(column(db, "Nl"), 27);
+}
+
+void tst_DailyRecompute::failedRecomputeIsRetried()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("recompute2"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("b.db")), nullptr));
+    Clock::setFixed(at(2007, 1, 2));
+    QString error;
+    QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Failed); // no employee table
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(AppSettings::calcAgeFlag(), QStringLiteral("1"));
+
+    makeEmployees(db);
+    QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Done);
+    QCOMPARE(AppSettings::calcAgeFlag(), QStringLiteral("2007-01-02"));
+}
+
+QTEST_GUILESS_MAIN(tst_DailyRecompute)
+#include "tst_DailyRecompute.moc"
