@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/LoginInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace hrm {
+
+class Database;
+
+// The login names offered in the login list, in the database's order; the super user is never
+// among them. On a database error the list is empty and `error` holds the engine's text.
+QStringList loginNames(Database& db, QString* error);
+
+enum class LoginOutcome {
+    Ok,      // loginInfo() is filled
+    Refused, // no operator of that name with that password
+    Error    // the database failed; `error` holds its text
+};
+
+struct LoginResult
+{
+    LoginOutcome outcome = LoginOutcome::Error;
+    QString error;
+
+    bool ok() const { return outcome == LoginOutcome::Ok; }
+};
+
+// Checks the typed name (trimmed; names compare without regard to case) and the password (as
+// typed) against the operator table; the first row of that name whose stored password matches
+// wins. On success fills loginInfo() and replaces an old-form stored password of that row by
+// the strong form (a failed replacement does not fail the login). loginInfo() is left alone
+// when the login does not succeed. Writing the last login name to the settings is the caller's.
+LoginResult login(Database& db, const QString& typedName, const QString& password);
+
+// Stores the strong form of `newPassword` in the first row of the operator `loginName`.
+// `stored` receives the text written, for loginInfo().password when the operator is the current
+// one. False with `error` when the row is missing or the write fails.
+bool changePassword(Database& db, const QString& loginName, const QString& newPassword,
+                    QString* error, QString* stored = nullptr);
+
+// Only an operator who typed exactly "sa" (same case) at login may initialise the database.
+bool isSuperUserForInitialisation(const TLoginInfo& info);
+
+} // namespace hrm

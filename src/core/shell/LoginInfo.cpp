@@ -1,0 +1,16 @@
+#include "shell/LoginInfo.h"
+
+namespace hrm {
+
+TLoginInfo& loginInfo()
+{
+    static TLoginInfo info;
+    return info;
+}
+
+void resetLoginInfo()
+{
+    loginInfo() = TLoginInfo();
+}
+
+} // namespace hrm

@@ -1,0 +1,241 @@
+#include "TestSupport.h"
+
+#include "db/Database.h"
+#include "platform/Passwords.h"
+#include "shell/Login.h"
+
+#include <QtTest>
+
+using namespace hrm;
+
+namespace {
+
+struct Operator
+{
+    QString name;
+    QString stored;
+    QString rights;
+};
+
+bool addOperator(Database& db, const Operator& op)
+{
+    return db.exec(QStringLiteral("insert into xt_Czry (LoginID, LoginPwd, LoginRights) "
+                                  "values (:_LoginID, :_LoginPwd, :_LoginRights)"),
+                   {{QStringLiteral("_LoginID"), op.name},
+                    {QStringLiteral("_LoginPwd"), op.stored},
+                    {QStringLiteral("_LoginRights"), op.rights}});
+}
+
+// The operator table as the program keeps it, with a few operators in it.
+bool makeOperators(Database& db, const QString& file)
+{
+    QString error;
+    if (!db.createSqlite(file, &error)
+        || !db.exec(QStringLiteral("create table xt_Czry (RowKey INTEGER PRIMARY KEY "
+                                   "AUTOINCREMENT, LoginID TEXT COLLATE NOCASE, LoginPwd TEXT, "
+                                   "LoginRights TEXT)")))
+        return false;
+    // Hashing is slow by design: the stored texts are made once for all tests.
+    static const QList<Operator> ops = {
+        {QStringLiteral("wang"), hashPassword(QStringLiteral("pw")), QString()},
+        {QStringLiteral("sa"), hashPassword(QStringLiteral("admin")), QStringLiteral("N01,N40,")},
+        {QStringLiteral("li"), hashPassword(QStringLiteral(" pw")), QStringLiteral("n40")},
+        {QStringLiteral("dup"), hashPassword(QStringLiteral("one")), QStringLiteral("N01,")},
+        {QStringLiteral("DUP"), hashPassword(QStringLiteral("two")), QStringLiteral("N02,")},
+        // Two operators of one name left in the old form by an older version.
+        {QStringLiteral("zhang"), legacyDigest(QStringLiteral("旧密码")), QStringLiteral("N03,")},
+        {QStringLiteral("zhang"), legacyDigest(QStringLiteral("密码")), QStringLiteral("N05,")},
+    };
+    for (const Operator& op : ops) {
+        if (!addOperator(db, op))
+            return false;
+    }
+    return true;
+}
+
+QString storedPassword(Database& db, int rowKey)
+{
+    return db.scalar(QStringLiteral("select LoginPwd from xt_Czry where RowKey=:_Key"),
+                     {{QStringLiteral("_Key"), rowKey}})
+        .value_or(QVariant())
+        .toString();
+}
+
+} // namespace
+
+class tst_Login : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { resetLoginInfo(); }
+    void listLeavesOutTheSuperUser();
+    void login_data();
+    void login();
+    void refusedLoginKeepsTheCurrentOperator();
+    void oldDigestIsUpgradedInItsRowOnly();
+    void failedUpgradeStillLogsIn();
+    void changePassword();
+    void missingTableIsAnError();
+};
+
+void tst_Login::listLeavesOutTheSuperUser()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("list"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QString error = QStringLiteral("stale");
+    QCOMPARE(loginNames(db, &error),
+             QStringList({QStringLiteral("wang"), QStringLiteral("li"), QStringLiteral("dup"),
+                          QStringLiteral("DUP"), QStringLiteral("zhang"),
+                          QStringLiteral("zhang")}));
+    QVERIFY(error.isEmpty());
+}
+
+void tst_Login::login_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("loggedInAs");
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<bool>("superUser");
+
+    QTest::newRow("empty rights string") << "wang" << "pw" << true << "wang" << "" << false;
+    QTest::newRow("name with blanks is trimmed")
+        << "  wang \t" << "pw" << true << "wang" << "" << false;
+    QTest::newRow("name in other case") << "WANG" << "pw" << true << "WANG" << "" << false;
+    QTest::newRow("sa") << "sa" << "admin" << true << "sa" << "N01,N40," << true;
+    QTest::newRow("SA finds sa but may not initialise")
+        << "SA" << "admin" << true << "SA" << "N01,N40," << false;
+    QTest::newRow("password with leading blank")
+        << "li" << " pw" << true << "li" << "N40," << false;
+    QTest::newRow("same without the blank") << "li" << "pw" << false << "" << "" << false;
+    QTest::newRow("password case counts") << "wang" << "PW" << false << "" << "" << false;
+    QTest::newRow("blanks in password kept") << "wang" << "pw " << false << "" << "" << false;
+    QTest::newRow("wrong password") << "sa" << "x" << false << "" << "" << false;
+    QTest::newRow("unknown name") << "nobody" << "pw" << false << "" << "" << false;
+    QTest::newRow("empty name") << "" << "" << false << "" << "" << false;
+    QTest::newRow("first row of a name") << "dup" << "one" << true << "dup" << "N01," << false;
+    QTest::newRow("second row of a name") << "dup" << "two" << true << "dup" << "N02," << false;
+}
+
+void tst_Login::login()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, password);
+    QFETCH(bool, ok);
+    QFETCH(QString, loggedInAs);
+    QFETCH(QString, rights);
+    QFETCH(bool, superUser);
+
+    test::TempHome home;
+    Database db(QStringLiteral("login"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    const LoginResult result = hrm::login(db, name, password);
+    QVERIFY2(result.outcome != LoginOutcome::Error, qPrintable(result.error));
+    QCOMPARE(result.ok(), ok);
+    QCOMPARE(result.outcome, ok ? LoginOutcome::Ok : LoginOutcome::Refused);
+    QCOMPARE(loginInfo().loggedIn, ok);
+    QCOMPARE(loginInfo().loginName, loggedInAs);
+    QCOMPARE(rightsToString(loginInfo().rights), rights);
+    QCOMPARE(isSuperUserForInitialisation(loginInfo()), superUser);
+    if (ok) {
+        QVERIFY(verifyPassword(password, loginInfo().password));
+        QCOMPARE(loginInfo().hasRight(u"N40"), rights.contains(QStringLiteral("N40")));
+    }
+}
+
+void tst_Login::refusedLoginKeepsTheCurrentOperator()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("keep"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QVERIFY(hrm::login(db, QStringLiteral("li"), QStringLiteral(" pw")).ok());
+    QCOMPARE(hrm::login(db, QStringLiteral("sa"), QStringLiteral("x")).outcome,
+             LoginOutcome::Refused);
+    QCOMPARE(loginInfo().loginName, QStringLiteral("li"));
+    QVERIFY(loginInfo().hasRight(40));
+}
+
+void tst_Login::oldDigestIsUpgradedInItsRowOnly()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("upgrade"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    const int first = 6, second = 7; // the two zhang rows
+    const QString firstBefore = storedPassword(db, first);
+
+    QVERIFY(hrm::login(db, QStringLiteral("zhang"), QStringLiteral("密码")).ok());
+    const QString upgraded = storedPassword(db, second);
+    QVERIFY2(upgraded.startsWith(QStringLiteral("$argon2id$")), qPrintable(upgraded));
+    QCOMPARE(loginInfo().password, upgraded);
+    QCOMPARE(rightsToString(loginInfo().rights), QStringLiteral("N05,"));
+    QCOMPARE(storedPassword(db, first), firstBefore);
+
+    resetLoginInfo();
+    QVERIFY(hrm::login(db, QStringLiteral("zhang"), QStringLiteral("密码")).ok());
+    QCOMPARE(storedPassword(db, second), upgraded); // a strong form is not made again
+    QCOMPARE(hrm::login(db, QStringLiteral("zhang"), QStringLiteral("密码 ")).outcome,
+             LoginOutcome::Refused);
+    QVERIFY(hrm::login(db, QStringLiteral("zhang"), QStringLiteral("旧密码")).ok());
+    QCOMPARE(rightsToString(loginInfo().rights), QStringLiteral("N03,"));
+    QVERIFY(storedPassword(db, first).startsWith(QStringLiteral("$argon2id$")));
+}
+
+void tst_Login::failedUpgradeStillLogsIn()
+{
+    // A table of an older layout, without a row key: the old form cannot be replaced.
+    test::TempHome home;
+    Database db(QStringLiteral("nokey"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    QVERIFY(db.exec(QStringLiteral("create table xt_Czry (LoginID TEXT, LoginPwd TEXT, "
+                                   "LoginRights TEXT)")));
+    const QString old = legacyDigest(QStringLiteral("pw"));
+    QVERIFY(addOperator(db, {QStringLiteral("wang"), old, QStringLiteral("N01,")}));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("old form")));
+    QVERIFY(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).ok());
+    QCOMPARE(loginInfo().password, old);
+    QVERIFY(loginInfo().hasRight(u"N01"));
+    QCOMPARE(db.scalar(QStringLiteral("select LoginPwd from xt_Czry"))->toString(), old);
+}
+
+void tst_Login::changePassword()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("change"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QString error;
+    QString stored;
+    QVERIFY2(hrm::changePassword(db, QStringLiteral("WANG"), QString(), &error, &stored),
+             qPrintable(error));
+    QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
+    QCOMPARE(storedPassword(db, 1), stored);
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).outcome,
+             LoginOutcome::Refused);
+    QVERIFY(hrm::login(db, QStringLiteral("wang"), QString()).ok());
+
+    QVERIFY(!hrm::changePassword(db, QStringLiteral("nobody"), QStringLiteral("x"), &error));
+    QVERIFY(error.contains(QStringLiteral("nobody")));
+}
+
+void tst_Login::missingTableIsAnError()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("empty"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    const LoginResult result = hrm::login(db, QStringLiteral("sa"), QStringLiteral("admin"));
+    QCOMPARE(result.outcome, LoginOutcome::Error);
+    QVERIFY2(result.error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive),
+             qPrintable(result.error));
+    QVERIFY(!loginInfo().loggedIn);
+
+    QString error;
+    QVERIFY(loginNames(db, &error).isEmpty());
+    QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
+    QVERIFY(!hrm::changePassword(db, QStringLiteral("sa"), QStringLiteral("x"), &error));
+    QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
+}
+
+QTEST_GUILESS_MAIN(tst_Login)
+#include "tst_Login.moc"
