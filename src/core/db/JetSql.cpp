@@ -1,21 +1,49 @@
-// Placeholder until the full translation lands: only turns :name parameters into '?'.
 #include "db/JetSql.h"
 
-#include <QRegularExpression>
+#include "db/JetTranslator.h"
 
-namespace hrm {
+#include <QHash>
+#include <QReadWriteLock>
 
-EngineStatement JetSql::translate(const QString& jetStatement, Dialect)
+namespace hrm
 {
-    EngineStatement out;
-    static const QRegularExpression param(QStringLiteral(":([A-Za-z_][A-Za-z0-9_]*)"));
-    QString sql = jetStatement;
-    auto it = param.globalMatch(sql);
-    while (it.hasNext())
-        out.parameters << it.next().captured(1);
-    sql.replace(param, QStringLiteral("?"));
-    out.sql = sql;
-    return out;
+
+namespace
+{
+
+// Statements built with values in their text (department filters and names) make the set of
+// texts open-ended: the cache starts afresh when it grows past this many per dialect.
+constexpr qsizetype kCacheLimit = 4096;
+
+struct Cache {
+    QReadWriteLock lock;
+    QHash<QString, EngineStatement> byDialect[2];
+};
+
+Cache& cache()
+{
+    static Cache instance;
+    return instance;
+}
+
+} // namespace
+
+EngineStatement JetSql::translate(const QString& jetStatement, Dialect dialect)
+{
+    Cache& c = cache();
+    QHash<QString, EngineStatement>& map = c.byDialect[dialect == Dialect::PostgreSQL ? 1 : 0];
+    {
+        QReadLocker read(&c.lock);
+        const auto it = map.constFind(jetStatement);
+        if (it != map.cend())
+            return it.value();
+    }
+    EngineStatement translated = jet::translateUncached(jetStatement, dialect);
+    QWriteLocker write(&c.lock);
+    if (map.size() >= kCacheLimit)
+        map.clear();
+    map.insert(jetStatement, translated);
+    return translated;
 }
 
 } // namespace hrm

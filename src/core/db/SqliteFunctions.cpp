@@ -1,12 +1,35 @@
-// Placeholder until the full set of Jet functions lands.
+// Functions that translated Jet statements call on SQLite.
 #include "db/SqliteEngine.h"
+
+#include "platform/Clock.h"
 
 #include <sqlite3.h>
 
-namespace hrm::sqlite {
-
-bool registerFunctions(sqlite3*, QString*)
+namespace hrm::sqlite
 {
+
+namespace
+{
+
+// Jet's now(), read from the program's clock so that a fixed clock fixes the database's too.
+void jetNow(sqlite3_context* context, int, sqlite3_value**)
+{
+    const QByteArray text = Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+bool registerFunctions(sqlite3* handle, QString* error)
+{
+    // Not deterministic: its value changes between statements.
+    const int rc = sqlite3_create_function_v2(handle, "jet_now", 0, SQLITE_UTF8, nullptr, jetNow,
+                                              nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error)
+            *error = QString::fromUtf8(sqlite3_errmsg(handle));
+        return false;
+    }
     return true;
 }
 

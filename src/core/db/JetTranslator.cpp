@@ -1,0 +1,388 @@
+#include "db/JetTranslator.h"
+
+#include "db/JetTokenizer.h"
+#include "db/Schema.h"
+
+#include <optional>
+
+namespace hrm::jet
+{
+
+namespace
+{
+
+// A token, or a parenthesised group with what it holds: function arguments and subqueries are
+// translated as units.
+struct Node {
+    Token tok; // the token, or the '(' of a group
+    bool group = false;
+    QList<Node> items;   // inside the parentheses
+    Token close;         // the ')' of a group
+    bool closed = false; // false for a group the statement never closes
+};
+
+QList<Node> parseNodes(const QList<Token>& tokens, qsizetype& i, bool inGroup)
+{
+    QList<Node> out;
+    while (i < tokens.size()) {
+        const Token& t = tokens[i];
+        if (t.isSymbol(u')') && inGroup)
+            return out; // the caller takes the ')'
+        Node node;
+        node.tok = t;
+        ++i;
+        if (t.isSymbol(u'(')) {
+            node.group = true;
+            node.items = parseNodes(tokens, i, true);
+            if (i < tokens.size()) {
+                node.close = tokens[i++];
+                node.closed = true;
+            }
+        }
+        out.append(std::move(node));
+    }
+    return out;
+}
+
+// Translated text with the names of the parameters it holds, in the order of their '?'.
+struct Frag {
+    QString sql;
+    QStringList params;
+};
+
+bool isPlainName(const QString& name)
+{
+    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+        return false;
+    for (QChar c : name) {
+        if (!(c.isLetterOrNumber() || c == u'_'))
+            return false;
+    }
+    return true;
+}
+
+QString quoteText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
+class Translator
+{
+public:
+    explicit Translator(Dialect dialect) : m_pg(dialect == Dialect::PostgreSQL) {}
+
+    Frag sequence(const QList<Node>& nodes, qsizetype from, qsizetype to) const;
+
+private:
+    Frag plain(const Node& node) const;
+    std::optional<Frag> function(const Node& name, const Node& args) const;
+    std::optional<Frag> insertSelectAll(const QList<Node>& nodes, qsizetype i, qsizetype to) const;
+    QList<Frag> arguments(const Node& group) const;
+    Frag datePart(const Frag& arg, bool argIsLiteral, const char* sqlitePart,
+                  const char* pgField) const;
+    QString now() const
+    {
+        return m_pg ? QStringLiteral("LOCALTIMESTAMP") : QStringLiteral("jet_now()");
+    }
+
+    bool m_pg;
+};
+
+// Keeps the engines from reading "--" or "/*" as the start of a comment where Jet had two
+// operators side by side (Kq1--1).
+void append(Frag& out, const Frag& piece)
+{
+    if (!out.sql.isEmpty() && !piece.sql.isEmpty()) {
+        const QChar last = out.sql.back();
+        const QChar first = piece.sql.front();
+        if ((last == u'-' && first == u'-') || (last == u'/' && first == u'*'))
+            out.sql += u' ';
+    }
+    out.sql += piece.sql;
+    out.params += piece.params;
+}
+
+Frag word(const Token& t, const QString& text)
+{
+    return {t.space + text, {}};
+}
+
+const Node* at(const QList<Node>& nodes, qsizetype i, qsizetype to)
+{
+    return i < to ? &nodes[i] : nullptr;
+}
+
+bool isWord(const Node* n, QStringView w)
+{
+    return n && !n->group && n->tok.isWord(w);
+}
+
+bool isSymbol(const Node* n, QChar c)
+{
+    return n && !n->group && n->tok.isSymbol(c);
+}
+
+Frag Translator::plain(const Node& node) const
+{
+    const Token& t = node.tok;
+    if (node.group) {
+        Frag f{t.space + u'(', {}};
+        append(f, sequence(node.items, 0, node.items.size()));
+        if (node.closed)
+            f.sql += node.close.space + u')';
+        return f;
+    }
+    switch (t.kind) {
+    case TokenKind::Identifier:
+        if (!t.bracketed || isPlainName(t.value))
+            return word(t, t.value);
+        // A bracketed name that is no plain identifier (blanks, signs) needs the standard quotes.
+        return word(t, u'"' + QString(t.value).replace(u'"', QStringLiteral("\"\"")) + u'"');
+    case TokenKind::String:
+        return word(t, quoteText(t.value));
+    case TokenKind::DateLiteral:
+        return word(t, quoteText(t.value));
+    case TokenKind::Parameter:
+        return {t.space + u'?', {t.value}};
+    case TokenKind::Symbol:
+        if (t.text == u"&")
+            return word(t, QStringLiteral("||"));
+        return word(t, t.text);
+    case TokenKind::Number:
+    case TokenKind::Raw:
+        break;
+    }
+    return word(t, t.text);
+}
+
+QList<Frag> Translator::arguments(const Node& group) const
+{
+    QList<Frag> args;
+    if (group.items.isEmpty())
+        return args;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= group.items.size(); ++i) {
+        if (i == group.items.size() || isSymbol(&group.items[i], u',')) {
+            Frag a = sequence(group.items, start, i);
+            a.sql = a.sql.trimmed();
+            args.append(std::move(a));
+            start = i + 1;
+        }
+    }
+    return args;
+}
+
+Frag Translator::datePart(const Frag& arg, bool argIsLiteral, const char* sqlitePart,
+                          const char* pgField) const
+{
+    if (m_pg) {
+        // A parameter or a literal has no type of its own, which EXTRACT needs to pick its form.
+        const QString source =
+            argIsLiteral ? QStringLiteral("CAST(%1 AS timestamp)").arg(arg.sql) : arg.sql;
+        return {QStringLiteral("CAST(EXTRACT(%1 FROM %2) AS integer)")
+                    .arg(QLatin1String(pgField), source),
+                arg.params};
+    }
+    // Dates are stored as text; strftime gives NULL for NULL, '' and anything that is no date.
+    return {QStringLiteral("CAST(strftime('%1', %2) AS INTEGER)")
+                .arg(QLatin1String(sqlitePart), arg.sql),
+            arg.params};
+}
+
+// One argument that is a parameter or a literal on its own.
+bool isLiteralArgument(const Node& group, qsizetype argIndex)
+{
+    qsizetype index = 0;
+    const Node* only = nullptr;
+    int count = 0;
+    for (const Node& n : group.items) {
+        if (isSymbol(&n, u',')) {
+            ++index;
+            continue;
+        }
+        if (index == argIndex) {
+            only = &n;
+            ++count;
+        }
+    }
+    if (count != 1 || only->group)
+        return false;
+    const TokenKind k = only->tok.kind;
+    return k == TokenKind::Parameter || k == TokenKind::String || k == TokenKind::DateLiteral;
+}
+
+std::optional<Frag> Translator::function(const Node& name, const Node& group) const
+{
+    const QString fn = name.tok.value.toLower();
+    const QString& space = name.tok.space;
+    if (fn == u"now" || fn == u"date") {
+        if (!group.items.isEmpty())
+            return std::nullopt; // date(x) is no Jet function: left to the engine
+        if (fn == u"now")
+            return Frag{space + now(), {}};
+        return Frag{space +
+                        (m_pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date(jet_now())")),
+                    {}};
+    }
+    if (fn != u"iif" && fn != u"datediff" && fn != u"year" && fn != u"month" && fn != u"day")
+        return std::nullopt;
+
+    const QList<Frag> args = arguments(group);
+    if (fn == u"iif") {
+        if (args.size() != 3)
+            return std::nullopt;
+        Frag f{space + QStringLiteral("CASE WHEN "), {}};
+        append(f, args[0]);
+        append(f, {QStringLiteral(" THEN "), {}});
+        append(f, args[1]);
+        append(f, {QStringLiteral(" ELSE "), {}});
+        append(f, args[2]);
+        append(f, {QStringLiteral(" END"), {}});
+        return f;
+    }
+    if (fn == u"datediff") {
+        // Only the year interval is in use: the difference of the calendar years, whatever the
+        // day within the year. NULL on either side gives NULL.
+        if (args.size() != 3 || !isLiteralArgument(group, 0))
+            return std::nullopt;
+        const Node* interval = nullptr;
+        for (const Node& n : group.items) {
+            if (!isSymbol(&n, u',')) {
+                interval = &n;
+                break;
+            }
+        }
+        if (interval->tok.kind != TokenKind::String ||
+            interval->tok.value.compare(u"yyyy", Qt::CaseInsensitive) != 0)
+            return std::nullopt;
+        Frag f{space + u'(', {}};
+        append(f, datePart(args[2], isLiteralArgument(group, 2), "%Y", "YEAR"));
+        append(f, {QStringLiteral(" - "), {}});
+        append(f, datePart(args[1], isLiteralArgument(group, 1), "%Y", "YEAR"));
+        f.sql += u')';
+        return f;
+    }
+    if (args.size() != 1)
+        return std::nullopt;
+    const bool literal = isLiteralArgument(group, 0);
+    Frag f{space, {}};
+    if (fn == u"year")
+        append(f, datePart(args[0], literal, "%Y", "YEAR"));
+    else if (fn == u"month")
+        append(f, datePart(args[0], literal, "%m", "MONTH"));
+    else
+        append(f, datePart(args[0], literal, "%d", "DAY"));
+    return f;
+}
+
+// insert into A select * from B ...: the star becomes A's columns on both sides, so that the
+// row key of B is not copied into A (each table numbers its own rows).
+std::optional<Frag> Translator::insertSelectAll(const QList<Node>& nodes, qsizetype i,
+                                                qsizetype to) const
+{
+    const Node* into = at(nodes, i + 1, to);
+    const Node* target = at(nodes, i + 2, to);
+    const Node* select = at(nodes, i + 3, to);
+    const Node* star = at(nodes, i + 4, to);
+    if (!isWord(into, u"into") || !target || target->group ||
+        target->tok.kind != TokenKind::Identifier || !isWord(select, u"select") ||
+        !isSymbol(star, u'*'))
+        return std::nullopt;
+    const TableDef* table = schema::findTable(target->tok.value);
+    if (!table)
+        return std::nullopt;
+    const QString columns = table->columnNames().join(QStringLiteral(", "));
+    Frag f = word(nodes[i].tok, nodes[i].tok.value);
+    append(f, word(into->tok, into->tok.value));
+    append(f, plain(*target));
+    f.sql += QStringLiteral(" (") + columns + u')';
+    append(f, word(select->tok, select->tok.value));
+    append(f, word(star->tok, columns));
+    return f;
+}
+
+Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to) const
+{
+    bool hasUnion = false;
+    for (qsizetype i = from; i < to; ++i)
+        hasUnion = hasUnion || isWord(&nodes[i], u"union");
+
+    Frag out;
+    QString limit;
+    for (qsizetype i = from; i < to;) {
+        const Node& n = nodes[i];
+        const Node* next = at(nodes, i + 1, to);
+        const bool qualified = i > from && isSymbol(&nodes[i - 1], u'.');
+        if (n.group || n.tok.kind != TokenKind::Identifier || n.tok.bracketed || qualified) {
+            append(out, plain(n));
+            ++i;
+            continue;
+        }
+        const Token& t = n.tok;
+        if (t.isWord(u"delete") && isSymbol(next, u'*') && isWord(at(nodes, i + 2, to), u"from")) {
+            append(out, plain(n));
+            i += 2; // "delete * from" has no star elsewhere
+            continue;
+        }
+        if (t.isWord(u"insert")) {
+            if (std::optional<Frag> f = insertSelectAll(nodes, i, to)) {
+                append(out, *f);
+                i += 5;
+                continue;
+            }
+        }
+        if (t.isWord(u"select") && !hasUnion && limit.isEmpty()) {
+            // select [distinct] top N ...: the limit goes to the end of this (sub)query.
+            qsizetype j = i + 1;
+            if (isWord(at(nodes, j, to), u"distinct"))
+                ++j;
+            const Node* count = at(nodes, j + 1, to);
+            if (isWord(at(nodes, j, to), u"top") && count && !count->group &&
+                count->tok.kind == TokenKind::Number && !isWord(at(nodes, j + 2, to), u"percent")) {
+                for (qsizetype k = i; k < j; ++k)
+                    append(out, plain(nodes[k]));
+                limit = count->tok.text;
+                i = j + 2;
+                continue;
+            }
+        }
+        if (next && next->group) {
+            if (std::optional<Frag> f = function(n, *next)) {
+                append(out, *f);
+                i += 2;
+                continue;
+            }
+        }
+        if (t.isWord(u"now"))
+            append(out, word(t, now()));
+        else if (t.isWord(u"true"))
+            append(out, word(t, m_pg ? QStringLiteral("true") : QStringLiteral("1")));
+        else if (t.isWord(u"false"))
+            append(out, word(t, m_pg ? QStringLiteral("false") : QStringLiteral("0")));
+        else if (t.isWord(u"like") && m_pg)
+            append(out, word(t, QStringLiteral("ILIKE")));
+        else
+            append(out, plain(n));
+        ++i;
+    }
+    if (!limit.isEmpty())
+        out.sql += QStringLiteral(" LIMIT ") + limit;
+    return out;
+}
+
+} // namespace
+
+EngineStatement translateUncached(QStringView jetStatement, Dialect dialect)
+{
+    QString trailing;
+    const QList<Token> tokens = tokenize(jetStatement, &trailing);
+    qsizetype i = 0;
+    // At the outer level a ')' that closes nothing is passed on for the engine to report.
+    const QList<Node> nodes = parseNodes(tokens, i, false);
+    Frag f = Translator(dialect).sequence(nodes, 0, nodes.size());
+    return {f.sql + trailing, f.params};
+}
+
+} // namespace hrm::jet
