@@ -1,0 +1,305 @@
+#include "db/SchemaSetup.h"
+
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/SeedData.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace hrm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+// Schema statements are already in the engine's dialect: they go to the engine untranslated.
+bool run(Database& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(sql)) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+QVariant engineValue(const QVariant& v, Dialect dialect)
+{
+    if (v.typeId() == QMetaType::Bool && dialect == Dialect::SQLite)
+        return v.toBool() ? 1 : 0;
+    return v;
+}
+
+bool insertRows(Database& db, const seed::Rows& rows, QString* error)
+{
+    if (rows.values.isEmpty())
+        return true;
+    QStringList marks;
+    for (qsizetype i = 0; i < rows.columns.size(); ++i)
+        marks << u"?"_s;
+    QSqlQuery q(db.connection());
+    if (!q.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(rows.table, rows.columns.join(u", "_s),
+                                                            marks.join(u", "_s)))) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    for (const QVariantList& row : rows.values) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            q.bindValue(int(i), engineValue(row.at(i), db.dialect()));
+        if (!q.exec()) {
+            setError(error, u"%1: %2"_s.arg(rows.table, q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList preamble(Dialect dialect)
+{
+    // Case-insensitive text on PostgreSQL comes from the citext extension.
+    if (dialect == Dialect::PostgreSQL)
+        return {u"CREATE EXTENSION IF NOT EXISTS citext"_s};
+    return {};
+}
+
+bool writeVersion(Database& db, bool create, QString* error)
+{
+    const QString table = schemaVersionTable();
+    if (create && !run(db, u"CREATE TABLE %1 (Version INTEGER NOT NULL)"_s.arg(table), error))
+        return false;
+    if (!run(db, u"DELETE FROM %1"_s.arg(table), error))
+        return false;
+    return run(db,
+               u"INSERT INTO %1 (Version) VALUES (%2)"_s.arg(table).arg(schema::currentVersion()),
+               error);
+}
+
+// Tables without which a file is not a database of this program, whatever its version.
+const QStringList& coreTables()
+{
+    static const QStringList names = {u"rs_Ygxx"_s, u"rs_Lzyg"_s, u"xt_Czry"_s, u"xt_Bgsz"_s,
+                                      u"dm_bmxx"_s};
+    return names;
+}
+
+QString newerMessage(int version)
+{
+    return u"数据库的版本（%1）比本程序支持的版本（%2）新，请使用新版本的程序打开。"_s.arg(version)
+        .arg(schema::currentVersion());
+}
+
+QString notOursMessage()
+{
+    return u"所选文件不是本系统的数据库。"_s;
+}
+
+// What an existing database lacks of the current schema.
+struct Plan {
+    QList<const TableDef*> newTables;
+    QStringList statements; // added columns and indexes of existing tables
+    QList<seed::Grid> newGrids;
+};
+
+// Index names as stored, folded to lower case.
+bool existingIndexes(Database& db, QSet<QString>* names, QString* error)
+{
+    const QString sql =
+        db.dialect() == Dialect::PostgreSQL
+            ? u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"_s
+            : u"SELECT name FROM sqlite_master WHERE type = 'index'"_s;
+    QSqlQuery q(db.connection());
+    if (!q.exec(sql)) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        names->insert(q.value(0).toString().toLower());
+    return true;
+}
+
+bool makePlan(Database& db, Plan* plan, QString* error)
+{
+    const Dialect dialect = db.dialect();
+    QSet<QString> indexes;
+    if (!existingIndexes(db, &indexes, error))
+        return false;
+    bool hadGridSettings = false;
+    for (const TableDef& t : schema::tables()) {
+        if (!db.tableExists(t.name)) {
+            plan->newTables << &t;
+            continue;
+        }
+        if (t.name.compare(u"xt_Bgsz"_s, Qt::CaseInsensitive) == 0)
+            hadGridSettings = true;
+        QSet<QString> present;
+        for (const QString& c : db.columnsOf(t.name))
+            present.insert(c.toLower());
+        for (const ColumnDef& c : t.columns) {
+            if (!present.contains(c.name.toLower()))
+                plan->statements << u"ALTER TABLE %1 ADD COLUMN %2"_s.arg(
+                    t.name, schema::columnDefinition(c, dialect));
+        }
+        for (const QString& c : t.indexes) {
+            if (!indexes.contains(schema::indexName(t, c).toLower()))
+                plan->statements << schema::createIndexStatement(t, c, dialect, true);
+        }
+    }
+    if (!hadGridSettings)
+        return true; // created with all its rows
+    QSqlQuery q(db.connection());
+    if (!q.prepare(u"SELECT COUNT(*) FROM xt_Bgsz WHERE bgID = ?"_s)) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    for (const seed::Grid& g : seed::grids()) {
+        q.bindValue(0, g.key);
+        if (!q.exec() || !q.next()) {
+            setError(error, q.lastError().text());
+            return false;
+        }
+        if (q.value(0).toInt() == 0)
+            plan->newGrids << g;
+    }
+    return true;
+}
+
+} // namespace
+
+QString schemaVersionTable()
+{
+    return u"xt_Version"_s;
+}
+
+bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString* error)
+{
+    if (!db.isOpen()) {
+        setError(error, u"数据库未连接"_s);
+        return false;
+    }
+    if (saStoredPassword.isEmpty()) {
+        setError(error, u"没有设置超级用户 sa 的密码。"_s);
+        return false;
+    }
+    Transaction transaction(db);
+    if (!transaction.started()) {
+        setError(error, transaction.error());
+        return false;
+    }
+    const Dialect dialect = db.dialect();
+    for (const QString& sql : preamble(dialect)) {
+        if (!run(db, sql, error))
+            return false;
+    }
+    for (const TableDef& t : schema::tables()) {
+        for (const QString& sql : schema::createStatements(t, dialect)) {
+            if (!run(db, sql, error))
+                return false;
+        }
+    }
+    if (!writeVersion(db, true, error))
+        return false;
+    QList<seed::Rows> rows = seed::initialRows();
+    rows << seed::superUser(saStoredPassword);
+    for (const seed::Rows& r : rows) {
+        if (!insertRows(db, r, error))
+            return false;
+    }
+    return transaction.commit(error);
+}
+
+int databaseSchemaVersion(Database& db, QString* error)
+{
+    if (!db.isOpen()) {
+        setError(error, u"数据库未连接"_s);
+        return -1;
+    }
+    if (!db.tableExists(schemaVersionTable()))
+        return 0;
+    QSqlQuery q(db.connection());
+    if (!q.exec(u"SELECT MAX(Version) FROM %1"_s.arg(schemaVersionTable()))) {
+        setError(error, q.lastError().text());
+        return -1;
+    }
+    if (!q.next() || q.value(0).isNull())
+        return 0;
+    return q.value(0).toInt();
+}
+
+bool checkSchema(Database& db, QString* error)
+{
+    const int version = databaseSchemaVersion(db, error);
+    if (version < 0)
+        return false;
+    if (version == 0) {
+        setError(error, notOursMessage());
+        return false;
+    }
+    if (version > schema::currentVersion()) {
+        setError(error, newerMessage(version));
+        return false;
+    }
+    for (const QString& t : coreTables()) {
+        if (!db.tableExists(t)) {
+            setError(error, notOursMessage() + u"（缺少数据表 %1）"_s.arg(t));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool upgradeSchema(Database& db, QString* error)
+{
+    if (!checkSchema(db, error))
+        return false;
+    const int version = databaseSchemaVersion(db, error);
+    Plan plan;
+    if (!makePlan(db, &plan, error))
+        return false;
+    // Opening a current database must not take the write lock for nothing.
+    if (version == schema::currentVersion() && plan.newTables.isEmpty() &&
+        plan.statements.isEmpty() && plan.newGrids.isEmpty())
+        return true;
+
+    Transaction transaction(db);
+    if (!transaction.started()) {
+        setError(error, transaction.error());
+        return false;
+    }
+    const Dialect dialect = db.dialect();
+    for (const QString& sql : preamble(dialect)) {
+        if (!run(db, sql, error))
+            return false;
+    }
+    QSet<QString> created;
+    for (const TableDef* t : plan.newTables) {
+        for (const QString& sql : schema::createStatements(*t, dialect)) {
+            if (!run(db, sql, error))
+                return false;
+        }
+        created.insert(t->name.toLower());
+    }
+    for (const QString& sql : plan.statements) {
+        if (!run(db, sql, error))
+            return false;
+    }
+    // A table that did not exist gets the rows a new database would have had.
+    for (const seed::Rows& r : seed::initialRows()) {
+        if (created.contains(r.table.toLower()) && !insertRows(db, r, error))
+            return false;
+    }
+    if (!insertRows(db, seed::gridRows(plan.newGrids), error))
+        return false;
+    if (!writeVersion(db, false, error))
+        return false;
+    return transaction.commit(error);
+}
+
+} // namespace hrm

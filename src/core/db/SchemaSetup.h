@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace hrm {
+
+class Database;
+
+// The table that records which schema version a database has.
+QString schemaVersionTable(); // "xt_Version"
+
+// Creates every table and index of a new, empty database, records the schema version and
+// writes the initial rows (grid columns, import mapping, number rule, tips, dictionaries and
+// the super user "sa" with `saStoredPassword`, the password as it is stored), all in one
+// transaction: on failure the database is left as it was and `error` holds the engine's text.
+bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString* error);
+
+// The version recorded in the open database; 0 when it records none (not a database of this
+// program), -1 when it cannot be read.
+int databaseSchemaVersion(Database& db, QString* error = nullptr);
+
+// Whether the open database was made by this program and can be used by it: it records a
+// version no newer than the program's and holds the core tables. Used when a database is
+// opened and before a backup copy is restored.
+bool checkSchema(Database& db, QString* error);
+
+// Brings the open database up to the current version in place: refuses a database newer than
+// the program, adds the tables, columns and indexes it lacks (with the initial rows of tables
+// it did not have and the grid columns of grid keys it has no rows for), and records the
+// current version. Everything in one transaction; nothing is written when nothing is missing.
+bool upgradeSchema(Database& db, QString* error);
+
+} // namespace hrm
