@@ -1,0 +1,105 @@
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The administrator's tool as a script sees it: plain lines out, one line and a non-zero code on
+// error.
+class tst_Hrmctl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void initRefusesExistingDatabase();
+    void sqlPrintsRowsAndCounts();
+    void errorsAreOneLineAndNonZero_data();
+    void errorsAreOneLineAndNonZero();
+    void translate();
+
+private:
+    struct Run
+    {
+        int code;
+        QString out;
+        QString err;
+    };
+    Run hrmctl(const QStringList& args, const QByteArray& input = {});
+    QTemporaryDir m_home;
+};
+
+tst_Hrmctl::Run tst_Hrmctl::hrmctl(const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    p.start(QStringLiteral(HRM_HRMCTL), QStringList{QStringLiteral("--home"), m_home.path()} + args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+void tst_Hrmctl::initTestCase()
+{
+    const QString pwFile = m_home.filePath(QStringLiteral("pw.txt"));
+    QFile f(pwFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("s3cret\n");
+    f.close();
+    const Run r = hrmctl({QStringLiteral("init"), QStringLiteral("--sa-password-file"), pwFile});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("database/DidED.db"))));
+    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("database/regioncode.dat"))));
+}
+
+void tst_Hrmctl::initRefusesExistingDatabase()
+{
+    const Run r = hrmctl({QStringLiteral("init")}, "other\n");
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QLatin1String("exists")));
+}
+
+void tst_Hrmctl::sqlPrintsRowsAndCounts()
+{
+    Run r = hrmctl({QStringLiteral("sql"),
+                    QStringLiteral("insert into rs_Ygxx (Yggh, Ygxm, Csrq) values (:_Yggh, \"张三\", null)"),
+                    QStringLiteral("--param"), QStringLiteral("_Yggh=00001")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(r.out, QStringLiteral("1 rows affected\n"));
+
+    r = hrmctl({QStringLiteral("sql"), QStringLiteral("select Yggh, Ygxm, Csrq from RS_YGXX")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("Yggh\tYgxm\tCsrq\n00001\t张三\t\n"));
+}
+
+void tst_Hrmctl::errorsAreOneLineAndNonZero_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("refused statement") << QStringList{QStringLiteral("sql"), QStringLiteral("select * from nosuch")} << 1;
+    QTest::newRow("unbound parameter") << QStringList{QStringLiteral("sql"), QStringLiteral("select * from rs_Ygxx where Yggh=:_Yggh")} << 1;
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
+    QTest::newRow("bad dialect") << QStringList{QStringLiteral("translate"), QStringLiteral("--dialect"), QStringLiteral("oracle"), QStringLiteral("select 1")} << 2;
+}
+
+void tst_Hrmctl::errorsAreOneLineAndNonZero()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    const Run r = hrmctl(args);
+    QCOMPARE(r.code, code);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.startsWith(QLatin1String("hrmctl: ")));
+    QCOMPARE(r.err.count(u'\n'), 1);
+}
+
+void tst_Hrmctl::translate()
+{
+    const QString jet = QStringLiteral("delete * from rs_Bxxx where yggh=:_yggh and LzFlag=True");
+    Run r = hrmctl({QStringLiteral("translate"), jet});
+    QCOMPARE(r.out, QStringLiteral("delete from rs_Bxxx where yggh=? and LzFlag=1\n"));
+    r = hrmctl({QStringLiteral("translate"), QStringLiteral("--dialect=postgresql"), jet});
+    QCOMPARE(r.out, QStringLiteral("delete from rs_Bxxx where yggh=? and LzFlag=true\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_Hrmctl)
+#include "tst_Hrmctl.moc"

@@ -1,0 +1,121 @@
+#include "TestSupport.h"
+
+#include "db/TdmHRM.h"
+#include "platform/AppSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace hrm;
+
+class tst_DataModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { dmHRM().close(); }
+    void firstStartNeedsCreationThenOpensLocalFile();
+    void configuredFileMissingFallsBackToLocal();
+    void refusesDamagedFile();
+    void switchOpensNewFileFirstAndNeedsLogin();
+
+private:
+    static void createDatabase(const QString& path)
+    {
+        QString error;
+        QVERIFY2(dmHRM().create(path, QStringLiteral("secret"), &error), qPrintable(error));
+        dmHRM().close();
+    }
+};
+
+void tst_DataModule::firstStartNeedsCreationThenOpensLocalFile()
+{
+    test::TempHome home;
+    StartupConnection c = openAtStartup(dmHRM());
+    QCOMPARE(c.state, StartupConnection::State::NeedsCreation);
+    QVERIFY(!c.fellBack);
+    QVERIFY(!dmHRM().conn.isOpen());
+
+    createDatabase(TdmHRM::localPath());
+    QVERIFY(QFile::exists(home.file(QStringLiteral("database/DidED.db"))));
+    c = openAtStartup(dmHRM());
+    QCOMPARE(c.state, StartupConnection::State::Opened);
+    QVERIFY(!c.fellBack);
+    QCOMPARE(dmHRM().path(), TdmHRM::localPath());
+    QVERIFY(!QFile::exists(AppSettings::file())); // opening writes no setting
+}
+
+void tst_DataModule::configuredFileMissingFallsBackToLocal()
+{
+    test::TempHome home;
+    createDatabase(TdmHRM::localPath());
+    const QString share = home.file(QStringLiteral("offline/share/DidED.db"));
+    QVERIFY(AppSettings::setDbServer(share));
+
+    const StartupConnection c = openAtStartup(dmHRM());
+    QCOMPARE(c.state, StartupConnection::State::Opened);
+    QVERIFY(c.fellBack);
+    QVERIFY(!c.configuredError.isEmpty());
+    QCOMPARE(dmHRM().path(), TdmHRM::localPath());
+    QCOMPARE(AppSettings::dbServer(), share); // the next start tries the share again
+}
+
+void tst_DataModule::refusesDamagedFile()
+{
+    test::TempHome home;
+    const QString bad = home.file(QStringLiteral("bad.db"));
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database at all");
+    f.close();
+    QString error;
+    QVERIFY(!dmHRM().open(bad, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!dmHRM().conn.isOpen());
+}
+
+void tst_DataModule::switchOpensNewFileFirstAndNeedsLogin()
+{
+    test::TempHome home;
+    createDatabase(TdmHRM::localPath());
+    const QString other = home.file(QStringLiteral("other/DidED.db"));
+    createDatabase(other);
+    QString error;
+    QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
+
+    // A file that is not a database of this program: nothing changes.
+    const QString empty = home.file(QStringLiteral("empty.db"));
+    {
+        Database plain(QStringLiteral("plain"));
+        QVERIFY(plain.createSqlite(empty, nullptr));
+        QVERIFY(plain.exec(QStringLiteral("create table t (a integer)")));
+    }
+    bool asked = false;
+    QVERIFY(!switchDatabase(dmHRM(), empty, [&] { return asked = true; }, &error));
+    QVERIFY(!asked);
+    QCOMPARE(dmHRM().path(), TdmHRM::localPath());
+    QVERIFY(dmHRM().conn.isOpen());
+    QCOMPARE(AppSettings::dbServer(), QString());
+
+    // A refused login returns to the previous database and keeps the setting.
+    QVERIFY(!switchDatabase(dmHRM(), other, [] { return false; }, &error));
+    QCOMPARE(dmHRM().path(), TdmHRM::localPath());
+    QVERIFY(dmHRM().conn.isOpen());
+    QCOMPARE(AppSettings::dbServer(), QString());
+
+    // A login on the new database makes the switch stick, also for the next start.
+    QString pathDuringLogin;
+    QVERIFY2(switchDatabase(dmHRM(), other, [&] { pathDuringLogin = dmHRM().path(); return true; },
+                            &error),
+             qPrintable(error));
+    QCOMPARE(pathDuringLogin, QFileInfo(other).absoluteFilePath());
+    QCOMPARE(AppSettings::dbServer(), QFileInfo(other).absoluteFilePath());
+    dmHRM().close();
+    const StartupConnection c = openAtStartup(dmHRM());
+    QCOMPARE(c.state, StartupConnection::State::Opened);
+    QVERIFY(!c.fellBack);
+    QCOMPARE(dmHRM().path(), QFileInfo(other).absoluteFilePath());
+}
+
+QTEST_GUILESS_MAIN(tst_DataModule)
+#include "tst_DataModule.moc"
