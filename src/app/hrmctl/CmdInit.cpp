@@ -39,8 +39,6 @@ QString askPassword(Io& io, const QString& prompt)
     io.err << Qt::endl;
     return answer;
 }
-} // namespace
-
 int runInit(QStringList args, Io& io)
 {
     const QStringList files = takeOption(args, QStringLiteral("sa-password-file"));
@@ -74,5 +72,10 @@ int runInit(QStringList args, Io& io)
     io.out << "created " << path << Qt::endl;
     return Ok;
 }
+
+
+const bool registered = registerCommand(
+    {"init", "init [--sa-password-file FILE]   create the database at the configured path", runInit});
+} // namespace
 
 } // namespace hrmctl

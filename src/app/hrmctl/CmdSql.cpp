@@ -22,8 +22,6 @@ QString cellText(const QVariant& v)
     s.replace(u'\n', QLatin1String("\\n"));
     return s;
 }
-} // namespace
-
 int runSql(QStringList args, Io& io)
 {
     const QStringList params = takeOption(args, QStringLiteral("param"));
@@ -61,5 +59,10 @@ int runSql(QStringList args, Io& io)
     io.out.flush();
     return Ok;
 }
+
+
+const bool registered = registerCommand(
+    {"sql", "sql [--param NAME=VALUE]... STATEMENT   run one statement (Access dialect)", runSql});
+} // namespace
 
 } // namespace hrmctl

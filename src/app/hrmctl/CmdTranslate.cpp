@@ -4,6 +4,7 @@
 
 namespace hrmctl {
 
+namespace {
 int runTranslate(QStringList args, Io& io)
 {
     const QStringList dialects = takeOption(args, QStringLiteral("dialect"));
@@ -21,5 +22,10 @@ int runTranslate(QStringList args, Io& io)
     io.out << hrm::JetSql::translate(args.first(), dialect).sql << Qt::endl;
     return Ok;
 }
+
+
+const bool registered = registerCommand(
+    {"translate", "translate [--dialect sqlite|postgresql] STATEMENT   print the translation", runTranslate});
+} // namespace
 
 } // namespace hrmctl

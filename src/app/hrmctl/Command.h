@@ -23,7 +23,10 @@ struct Command
     int (*run)(QStringList args, Io& io);
 };
 
-const QList<Command>& commands();
+// Every subcommand registers itself from its own file:
+//     static const bool registered = registerCommand({"name", "usage line", runName});
+bool registerCommand(const Command& command);
+QList<Command> commands(); // sorted by name
 
 // Prints "hrmctl: message" to stderr and gives `code`.
 int fail(Io& io, const QString& message, int code = Failure);
@@ -34,8 +37,5 @@ QStringList takeOption(QStringList& args, const QString& name);
 // Opens the configured database of the program folder; prints the failure and gives false.
 bool openDatabase(Io& io);
 
-int runInit(QStringList args, Io& io);
-int runSql(QStringList args, Io& io);
-int runTranslate(QStringList args, Io& io);
 
 } // namespace hrmctl

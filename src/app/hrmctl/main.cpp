@@ -5,20 +5,31 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 using namespace hrmctl;
 
 namespace hrmctl {
 
-const QList<Command>& commands()
+namespace {
+QList<Command>& registry()
 {
-    static const QList<Command> all = {
-        {"init", "init [--sa-password-file FILE]   create the database at the configured path",
-         runInit},
-        {"sql", "sql [--param NAME=VALUE]... STATEMENT   run one statement (Access dialect)",
-         runSql},
-        {"translate", "translate [--dialect sqlite|postgresql] STATEMENT   print the translation",
-         runTranslate},
-    };
+    static QList<Command> all;
+    return all;
+}
+} // namespace
+
+bool registerCommand(const Command& command)
+{
+    registry().append(command);
+    return true;
+}
+
+QList<Command> commands()
+{
+    QList<Command> all = registry();
+    std::sort(all.begin(), all.end(),
+              [](const Command& a, const Command& b) { return qstrcmp(a.name, b.name) < 0; });
     return all;
 }
 
