@@ -82,8 +82,8 @@ private:
     QString m_error;
 };
 
-// A value as the database should receive it: dates as 'yyyy-mm-dd', booleans as 1/0,
-// empty date texts and null variants as NULL.
+// A value as the database should receive it: dates as 'yyyy-mm-dd', date-times as
+// 'yyyy-mm-dd hh:mm:ss', booleans as 1/0, null variants as NULL.
 QVariant toEngineValue(const QVariant& value);
 
 } // namespace hrm
