@@ -54,7 +54,8 @@ QString FileDialog::getOpenFileName(QWidget* parent, const QString& caption, con
                                     const QString& filter)
 {
     const QString f = toolkitFilter(filter);
-    return answer(caption, dir, f, [&] { return QFileDialog::getOpenFileName(parent, caption, dir, f); });
+    return answer(caption, dir, f,
+                  [&] { return QFileDialog::getOpenFileName(parent, caption, dir, f); });
 }
 
 QString FileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& dir,

@@ -15,16 +15,20 @@ QList<MessageBox::Shown> g_history;
 std::optional<bool> g_headless;
 
 // The buttons' Chinese texts, as the desktop shows them on a Chinese system.
-const struct
-{
+const struct {
     QMessageBox::StandardButton button;
     const char16_t* text;
 } kButtonTexts[] = {
-    {QMessageBox::Ok, u"确定"},          {QMessageBox::Cancel, u"取消"},
-    {QMessageBox::Yes, u"是(&Y)"},       {QMessageBox::No, u"否(&N)"},
-    {QMessageBox::Abort, u"中止(&A)"},   {QMessageBox::Retry, u"重试(&R)"},
-    {QMessageBox::Ignore, u"忽略(&I)"},  {QMessageBox::YesToAll, u"全部是(&A)"},
-    {QMessageBox::NoToAll, u"全部否(&O)"}, {QMessageBox::Close, u"关闭"},
+    {QMessageBox::Ok, u"确定"},
+    {QMessageBox::Cancel, u"取消"},
+    {QMessageBox::Yes, u"是(&Y)"},
+    {QMessageBox::No, u"否(&N)"},
+    {QMessageBox::Abort, u"中止(&A)"},
+    {QMessageBox::Retry, u"重试(&R)"},
+    {QMessageBox::Ignore, u"忽略(&I)"},
+    {QMessageBox::YesToAll, u"全部是(&A)"},
+    {QMessageBox::NoToAll, u"全部否(&O)"},
+    {QMessageBox::Close, u"关闭"},
 };
 
 MessageBox::Button firstButton(MessageBox::Buttons buttons)
@@ -47,7 +51,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
     if (!g_answers.isEmpty()) {
         shown.answer = g_answers.dequeue();
     } else if (isHeadless()) {
-        shown.answer = defaultButton != QMessageBox::NoButton ? defaultButton : firstButton(buttons);
+        shown.answer =
+            defaultButton != QMessageBox::NoButton ? defaultButton : firstButton(buttons);
     } else {
         QMessageBox box(icon, caption, text, buttons, parent);
         for (const auto& bt : kButtonTexts) {
@@ -59,8 +64,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
         shown.answer = Button(box.exec());
         // Closed with its close box: the escape button's answer, as the desktop does.
         if (box.clickedButton() == nullptr)
-            shown.answer = box.escapeButton() ? box.standardButton(box.escapeButton())
-                                              : QMessageBox::NoButton;
+            shown.answer =
+                box.escapeButton() ? box.standardButton(box.escapeButton()) : QMessageBox::NoButton;
     }
     g_history.append(shown);
     return shown.answer;
@@ -73,9 +78,8 @@ MessageBox::Button MessageBox::information(QWidget* parent, const QString& text,
     return show(parent, QMessageBox::Information, text, caption, buttons, defaultButton);
 }
 
-MessageBox::Button MessageBox::warning(QWidget* parent, const QString& text,
-                                       const QString& caption, Buttons buttons,
-                                       Button defaultButton)
+MessageBox::Button MessageBox::warning(QWidget* parent, const QString& text, const QString& caption,
+                                       Buttons buttons, Button defaultButton)
 {
     return show(parent, QMessageBox::Warning, text, caption, buttons, defaultButton);
 }

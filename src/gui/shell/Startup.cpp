@@ -1,0 +1,163 @@
+#include "shell/Startup.h"
+
+#include "db/TdmHRM.h"
+#include "framework/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "shell/DailyRecompute.h"
+#include "shell/LoginInfo.h"
+#include "shell/SingleInstance.h"
+#include "shell/StartupState.h"
+#include "shell/TfrmLogin.h"
+#include "shell/TfrmNewDatabase.h"
+#include "shell/TfrmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QScreen>
+#include <QTimer>
+
+namespace hrm {
+
+namespace {
+const QString kStep1 = QStringLiteral("正在载入启动参数.");
+const QString kStep2 = QStringLiteral("正在载入启动参数..");
+const QString kStep3 = QStringLiteral("正在载入启动参数...");
+const QString kStep4 = QStringLiteral("正在载入启动参数....");
+const QString kDone = QStringLiteral("启动参数装载完毕!");
+
+// HRM_SCREENSHOT=folder saves the screen while the splash and the start-up dialogs show,
+// for checking the looks on a virtual display.
+void screenshotLater(const QString& name, int delayMs)
+{
+    const QString folder = qEnvironmentVariable("HRM_SCREENSHOT");
+    if (folder.isEmpty())
+        return;
+    QTimer::singleShot(delayMs, qApp, [folder, name] {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(QDir(folder).filePath(name));
+    });
+}
+} // namespace
+
+QStringList Startup::statusTexts()
+{
+    return {kStep1, kStep2, kStep3, kStep4, kStep1, kStep2, kStep3, kStep4, kDone};
+}
+
+void Startup::useChineseFont()
+{
+    QFont font = QApplication::font();
+    const QString family = QFontInfo(font).family();
+    if (QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese))
+        return;
+    const QStringList preferred = {
+        QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+        QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")};
+    QString chosen;
+    for (const QString& f : preferred) {
+        if (QFontDatabase::hasFamily(f)) {
+            chosen = f;
+            break;
+        }
+    }
+    if (chosen.isEmpty()) {
+        const QStringList any = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+        if (any.isEmpty())
+            return;
+        chosen = any.first();
+    }
+    font.setFamilies({chosen, family});
+    QApplication::setFont(font);
+}
+
+Startup::LoadOutcome Startup::loadWithSplash(TfrmSplash& splash, QString* error)
+{
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        MessageBox::error(&splash, text);
+        return LoadOutcome::Failed;
+    };
+
+    splash.setStatus(kStep1);
+    TdmHRM& dm = dmHRM();
+    const StartupConnection connection = openAtStartup(dm);
+    if (connection.fellBack)
+        MessageBox::message(&splash, fallbackText());
+    if (connection.state == StartupConnection::State::NeedsCreation) {
+        // The question must not sit under a window that stays on top.
+        splash.hide();
+        screenshotLater(QStringLiteral("newdatabase.png"), 400);
+        if (!TfrmNewDatabase::run(dm))
+            return LoadOutcome::Cancelled;
+        splash.show();
+    } else if (connection.state == StartupConnection::State::Failed) {
+        return fail(connection.error);
+    }
+
+    splash.setStatus(kStep2);
+    QString recomputeError;
+    if (runDailyRecompute(dm.conn, &recomputeError) == RecomputeResult::Failed)
+        return fail(recomputeError);
+
+    splash.setStatus(kStep3);
+    loadBackupSettings();
+
+    for (const QString& text : {kStep4, kStep1, kStep2, kStep3, kStep4})
+        splash.setStatus(text);
+    splash.setStatus(kDone);
+    return LoadOutcome::Loaded;
+}
+
+int Startup::run(QApplication& app)
+{
+    const QString programFolder =
+        ProgramFolder::resolve(app.arguments(), QCoreApplication::applicationDirPath());
+
+    SingleInstance instance(programFolder);
+    if (instance.start() != SingleInstance::Role::First) {
+        instance.handOver();
+        return 0;
+    }
+
+    QCoreApplication::setApplicationName(applicationTitle());
+    useChineseFont();
+    ProgramFolder::set(programFolder);
+    // A missing copy shows up where the file is used (the splash reports its picture).
+    installProgramFiles(QCoreApplication::applicationDirPath());
+
+    LoadOutcome outcome;
+    {
+        TfrmSplash splash;
+        splash.show();
+        outcome = loadWithSplash(splash);
+        screenshotLater(QStringLiteral("splash.png"), 0);
+        QCoreApplication::processEvents();
+        splash.fadeOutAndClose();
+    }
+    if (outcome == LoadOutcome::Cancelled) {
+        dmHRM().close();
+        return 0;
+    }
+
+    screenshotLater(QStringLiteral("login.png"), 400);
+    if (!TfrmLogin::run()) {
+        dmHRM().close();
+        return 0;
+    }
+    return runMainWindow(instance);
+}
+
+// Stands in for the main window until it exists: says who logged in and ends.
+int Startup::runMainWindow(SingleInstance& instance)
+{
+    Q_UNUSED(instance);
+    MessageBox::information(
+        nullptr, QStringLiteral("登录成功：%1。主窗口尚未提供。").arg(loginInfo().loginName));
+    dmHRM().close();
+    return 0;
+}
+
+} // namespace hrm
