@@ -1,0 +1,144 @@
+#include "data/BrowserStatement.h"
+
+#include "db/Schema.h"
+
+#include <QRegularExpression>
+
+namespace hrm {
+
+namespace {
+
+const QString LeftCondition = QStringLiteral("LzFlag=:_LzFlag");
+
+bool hasColumn(const TableDef& table, const QString& column)
+{
+    return table.hasColumn(column) || table.key.compare(column, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+BrowserStatement::BrowserStatement(const QString& selectPart, const QString& orderPart,
+                                   bool hasLeft, bool leftInverted)
+    : m_select(selectPart), m_order(orderPart), m_hasLeft(hasLeft), m_leftInverted(leftInverted)
+{
+}
+
+void BrowserStatement::resetFilter()
+{
+    m_filter.clear();
+    m_find = false;
+    m_sortColumn.clear();
+}
+
+bool BrowserStatement::setFilter(const QString& filter)
+{
+    const QString f = filter.trimmed();
+    if (f.isEmpty() || f.compare(u"All", Qt::CaseInsensitive) == 0) {
+        resetFilter();
+        return true;
+    }
+    static const QRegularExpression term(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*-?\\d+"
+                       "(\\s+or\\s+[A-Za-z_][A-Za-z0-9_]*\\s*=\\s*-?\\d+)*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!term.match(f).hasMatch())
+        return false;
+    m_filter = f;
+    m_find = false;
+    m_sortColumn.clear();
+    return true;
+}
+
+bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fields,
+                               int fieldIndex, const QString& text, FindMode mode,
+                               QString* error)
+{
+    const TableDef* def = schema::findTable(table);
+    if (!def || fieldIndex < 0 || fieldIndex >= fields.size() ||
+        !hasColumn(*def, fields.at(fieldIndex).column)) {
+        if (error)
+            *error = QStringLiteral("查找项目无效");
+        return false;
+    }
+    const QString column = fields.at(fieldIndex).column;
+    m_findParams.clear();
+    m_findSql = QStringLiteral("select * from ") + def->name;
+    if (mode == FindMode::Exact) {
+        m_findSql += QStringLiteral(" where ") + column + QStringLiteral("=:_FindText");
+        m_findParams.insert(QStringLiteral("_FindText"), text);
+    } else if (!text.isEmpty()) {
+        // An empty text lists the whole table, rows with nothing in the column included.
+        m_findSql += QStringLiteral(" where ") + column + QStringLiteral(" like :_FindText escape '") +
+                     likeEscape() + u'\'';
+        m_findParams.insert(QStringLiteral("_FindText"), containsPattern(text));
+    }
+    m_find = true;
+    m_sortColumn.clear();
+    return true;
+}
+
+bool BrowserStatement::setSort(const QString& column, bool descending,
+                               const QStringList& listColumns)
+{
+    if (!isPlainIdentifier(column) || !listColumns.contains(column, Qt::CaseInsensitive))
+        return false;
+    m_sortColumn = column;
+    m_sortDescending = descending;
+    return true;
+}
+
+QString BrowserStatement::wherePart() const
+{
+    if (m_hasLeft) {
+        if (m_filter.isEmpty())
+            return QStringLiteral("where ") + LeftCondition + u' ';
+        return QStringLiteral("where ") + LeftCondition + QStringLiteral(" and (") + m_filter +
+               u')';
+    }
+    return m_filter.isEmpty() ? QString() : QStringLiteral("where ") + m_filter;
+}
+
+QString BrowserStatement::orderPart() const
+{
+    if (m_sortColumn.isEmpty())
+        return m_find ? QString() : m_order;
+    return QStringLiteral("order by ") + m_sortColumn +
+           (m_sortDescending ? QStringLiteral(" DESC") : QString());
+}
+
+SqlStatement BrowserStatement::statement() const
+{
+    SqlStatement st;
+    if (m_find) {
+        st.sql = m_findSql;
+        st.params = m_findParams;
+    } else {
+        st.sql = m_select + u'\n' + wherePart();
+        if (m_hasLeft)
+            st.params.insert(QStringLiteral("_LzFlag"), leftFlag());
+    }
+    const QString order = orderPart();
+    if (!order.isEmpty())
+        st.sql += u'\n' + order;
+    return st;
+}
+
+QString BrowserStatement::containsPattern(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == likeEscape() || c == u'%' || c == u'_')
+            escaped += likeEscape();
+        escaped += c;
+    }
+    return u'%' + escaped + u'%';
+}
+
+} // namespace hrm

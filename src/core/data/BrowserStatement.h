@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace hrm {
+
+// A statement in the Jet dialect with the values of its parameters.
+struct SqlStatement
+{
+    QString sql;
+    QVariantMap params; // names without the colon
+};
+
+// One entry of a browser's find list: the caption the user picks and the column it searches.
+struct FindField
+{
+    QString caption;
+    QString column;
+};
+
+// The statement a record browser lists its rows with.
+//
+// The base statement is three pieces: the select part, the where part and the order part.
+// The where part carries the has-left condition "LzFlag=:_LzFlag" when the browser has the
+// has-left box, and the department filter of the tree when one is chosen. A find replaces the
+// whole statement by one over the find table that ignores both; the next filter or reset goes
+// back to the base statement. A title click re-runs the current statement sorted by one of the
+// list's columns; any other change drops that sort again.
+//
+// User text never becomes statement text: the find text is bound as a parameter and the
+// columns come from fixed lists checked here.
+class BrowserStatement
+{
+public:
+    enum class FindMode {
+        Contains, // the column contains the text; '%' and '_' in it match themselves
+        Exact     // the column equals the text (without regard to case)
+    };
+
+    // `hasLeft`: the list has the has-left box; `leftInverted`: the box lists the rows with
+    // LzFlag false when ticked (the resignation records).
+    BrowserStatement(const QString& selectPart = {}, const QString& orderPart = {},
+                     bool hasLeft = false, bool leftInverted = false);
+
+    // Back to the base statement without department filter ("全部", the has-left box).
+    void resetFilter();
+    // The department filter of a tree node ("BmID=3 or BmID=7"); "All" or an empty text is no
+    // filter. Anything but "Column=integer" terms joined by "or" is refused (false, nothing
+    // changes), since the text goes into the statement.
+    bool setFilter(const QString& filter);
+    const QString& filter() const { return m_filter; }
+
+    void setLeftTicked(bool ticked) { m_leftTicked = ticked; }
+    bool leftTicked() const { return m_leftTicked; }
+    bool hasLeft() const { return m_hasLeft; }
+    // The value _LzFlag takes from the box.
+    bool leftFlag() const { return m_leftInverted ? !m_leftTicked : m_leftTicked; }
+
+    // Replaces the statement by a find on `table` (a schema table) in `column`, which must be
+    // one of `fields`. False with a message when table or column is not allowed.
+    bool setFind(const QString& table, const QList<FindField>& fields, int fieldIndex,
+                 const QString& text, FindMode mode, QString* error = nullptr);
+    bool isFind() const { return m_find; }
+
+    // Sorts the current statement by `column`, which must be one of `listColumns` (the
+    // columns of the rows the list shows). False when it is not; the sort is then unchanged.
+    bool setSort(const QString& column, bool descending, const QStringList& listColumns);
+    void clearSort() { m_sortColumn.clear(); }
+    const QString& sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    QString selectPart() const { return m_select; }
+    QString wherePart() const;
+    QString orderPart() const; // the sort when there is one, otherwise the base's order part
+
+    SqlStatement statement() const;
+
+    // The find text as a like pattern that matches it literally somewhere in the column.
+    static QString containsPattern(const QString& text);
+    static QChar likeEscape() { return u'!'; }
+
+private:
+    QString m_select;
+    QString m_order;
+    bool m_hasLeft;
+    bool m_leftInverted;
+    bool m_leftTicked = false;
+    QString m_filter;
+
+    bool m_find = false;
+    QString m_findSql;
+    QVariantMap m_findParams;
+
+    QString m_sortColumn;
+    bool m_sortDescending = true;
+};
+
+// Whether `name` is a plain column or table name (letters, digits, '_'), as it may be put
+// into a statement.
+bool isPlainIdentifier(const QString& name);
+
+} // namespace hrm

@@ -1,0 +1,301 @@
+#include "TestSupport.h"
+
+#include "data/BrowserStatement.h"
+#include "data/SortCycle.h"
+#include "db/Dataset.h"
+#include "db/JetSql.h"
+#include "db/TdmHRM.h"
+
+#include <QtTest>
+
+using namespace hrm;
+
+namespace {
+
+QList<FindField> shgxFind()
+{
+    return {{QStringLiteral("员工姓名"), QStringLiteral("Ygxm")},
+            {QStringLiteral("亲属姓名"), QStringLiteral("Qsxm")},
+            {QStringLiteral("坏项目"), QStringLiteral("NoSuchColumn")}};
+}
+
+} // namespace
+
+class tst_BrowserStatement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { dmHRM().close(); }
+    void whereComposition_data();
+    void whereComposition();
+    void filterRefusesAnythingButIdTerms_data();
+    void filterRefusesAnythingButIdTerms();
+    void findMatchesTextLiterally_data();
+    void findMatchesTextLiterally();
+    void findIgnoresBaseAndRefusesForeignColumns();
+    void escapeSurvivesTranslation();
+    void sortRunsInTheDatabaseAndIsDroppedByReload();
+    void sortCycle();
+
+private:
+    QStringList names(const SqlStatement& st);
+    test::TempHome m_home;
+};
+
+void tst_BrowserStatement::initTestCase()
+{
+    QString error;
+    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    // Relatives whose names hold the characters a find must take literally.
+    const QList<std::pair<QString, bool>> rows = {
+        {QStringLiteral("O'Brien"), false},    {QStringLiteral("100%"), false},
+        {QStringLiteral("1000"), false},       {QStringLiteral("a_b"), true},
+        {QStringLiteral("axb"), false},        {QStringLiteral("x' or '1'='1"), false},
+        {QStringLiteral("张三!"), false},      {QStringLiteral("张三"), true}};
+    int n = 0;
+    for (const auto& [name, left] : rows) {
+        QVERIFY2(dmHRM().conn.exec(QStringLiteral("insert into rs_Shgx (Yggh, Ygxm, BmID, Qsxm, "
+                                                  "LzFlag) values (:y, :m, :b, :q, :l)"),
+                                   {{QStringLiteral("y"), QStringLiteral("%1").arg(++n, 3, 10,
+                                                                                  QChar(u'0'))},
+                                    {QStringLiteral("m"), QStringLiteral("员工%1").arg(n)},
+                                    {QStringLiteral("b"), n % 3},
+                                    {QStringLiteral("q"), name},
+                                    {QStringLiteral("l"), left}},
+                                   &error),
+                 qPrintable(error));
+    }
+}
+
+QStringList tst_BrowserStatement::names(const SqlStatement& st)
+{
+    Dataset ds(dmHRM().conn);
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (!ds.open()) {
+        qWarning() << ds.lastError() << st.sql;
+        return {QStringLiteral("<error>")};
+    }
+    QStringList out;
+    while (ds.next())
+        out << ds.value(QStringLiteral("Qsxm")).toString();
+    return out;
+}
+
+void tst_BrowserStatement::whereComposition_data()
+{
+    QTest::addColumn<bool>("hasLeft");
+    QTest::addColumn<bool>("inverted");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QVariant>("lzFlag"); // invalid: not bound
+
+    QTest::newRow("fresh") << true << false << false << QString()
+                           << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(false);
+    QTest::newRow("ticked") << true << false << true << QString()
+                            << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(true);
+    QTest::newRow("inverted unticked") << true << true << false << QString()
+                                       << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(true);
+    QTest::newRow("department") << true << false << false
+                                << QStringLiteral("BmID=3 or BmID=7 or BmID=9")
+                                << QStringLiteral(
+                                       "where LzFlag=:_LzFlag and (BmID=3 or BmID=7 or BmID=9)")
+                                << QVariant(false);
+    QTest::newRow("root") << true << false << false << QStringLiteral("All")
+                          << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(false);
+    QTest::newRow("no box, department") << false << false << false << QStringLiteral("BmID=4")
+                                        << QStringLiteral("where BmID=4") << QVariant();
+    QTest::newRow("no box, root") << false << false << false << QStringLiteral("All") << QString()
+                                  << QVariant();
+}
+
+void tst_BrowserStatement::whereComposition()
+{
+    QFETCH(bool, hasLeft);
+    QFETCH(bool, inverted);
+    QFETCH(bool, ticked);
+    QFETCH(QString, filter);
+    QFETCH(QString, where);
+    QFETCH(QVariant, lzFlag);
+
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx "),
+                       QStringLiteral("order by Yggh Desc "), hasLeft, inverted);
+    b.setLeftTicked(ticked);
+    QVERIFY(b.setFilter(filter));
+    QCOMPARE(b.wherePart(), where);
+    const SqlStatement st = b.statement();
+    QCOMPARE(st.sql, QStringLiteral("select * from rs_Shgx \n") + where +
+                         QStringLiteral("\norder by Yggh Desc "));
+    QCOMPARE(st.params.value(QStringLiteral("_LzFlag")), lzFlag);
+    QVERIFY(names(st) != QStringList{QStringLiteral("<error>")});
+
+    // "全部" drops the department but keeps the box.
+    b.resetFilter();
+    QCOMPARE(b.wherePart(), hasLeft ? QStringLiteral("where LzFlag=:_LzFlag ") : QString());
+}
+
+void tst_BrowserStatement::filterRefusesAnythingButIdTerms_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("statement") << QStringLiteral("BmID=3; delete from rs_Shgx");
+    QTest::newRow("always true") << QStringLiteral("BmID=3 or 1=1");
+    QTest::newRow("text") << QStringLiteral("BmID='3'");
+    QTest::newRow("subquery") << QStringLiteral("BmID=(select 1)");
+    QTest::newRow("and") << QStringLiteral("BmID=3 and BmID=4");
+}
+
+void tst_BrowserStatement::filterRefusesAnythingButIdTerms()
+{
+    QFETCH(QString, filter);
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx"), {}, true);
+    QVERIFY(b.setFilter(QStringLiteral("BmID=1")));
+    QVERIFY(!b.setFilter(filter));
+    QCOMPARE(b.filter(), QStringLiteral("BmID=1"));
+}
+
+void tst_BrowserStatement::findMatchesTextLiterally_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("found");
+    const int contains = int(BrowserStatement::FindMode::Contains);
+    const int exact = int(BrowserStatement::FindMode::Exact);
+
+    QTest::newRow("quote") << contains << QStringLiteral("'")
+                           << QStringList{QStringLiteral("O'Brien"), QStringLiteral("x' or '1'='1")};
+    QTest::newRow("percent") << contains << QStringLiteral("%")
+                             << QStringList{QStringLiteral("100%")};
+    QTest::newRow("underscore") << contains << QStringLiteral("_")
+                                << QStringList{QStringLiteral("a_b")};
+    QTest::newRow("escape character") << contains << QStringLiteral("三!")
+                                      << QStringList{QStringLiteral("张三!")};
+    QTest::newRow("sql text") << contains << QStringLiteral("' or '1'='1")
+                              << QStringList{QStringLiteral("x' or '1'='1")};
+    QTest::newRow("fragment, serving and left") << contains << QStringLiteral("张")
+                                                << QStringList{QStringLiteral("张三!"),
+                                                               QStringLiteral("张三")};
+    QTest::newRow("case") << contains << QStringLiteral("o'b")
+                          << QStringList{QStringLiteral("O'Brien")};
+    QTest::newRow("exact quote") << exact << QStringLiteral("O'Brien")
+                                 << QStringList{QStringLiteral("O'Brien")};
+    QTest::newRow("exact no wildcard") << exact << QStringLiteral("a%") << QStringList{};
+    QTest::newRow("exact is whole") << exact << QStringLiteral("张") << QStringList{};
+}
+
+void tst_BrowserStatement::findMatchesTextLiterally()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, text);
+    QFETCH(QStringList, found);
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx "),
+                       QStringLiteral("order by Yggh Desc "), true);
+    QString error;
+    QVERIFY2(b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 1, text,
+                       BrowserStatement::FindMode(mode), &error),
+             qPrintable(error));
+    // The text is bound: the statement reads the same whatever was typed.
+    BrowserStatement other(QStringLiteral("select * from rs_Shgx "));
+    QVERIFY(other.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 1, QStringLiteral("z"),
+                          BrowserStatement::FindMode(mode)));
+    QCOMPARE(b.statement().sql, other.statement().sql);
+    QStringList got = names(b.statement());
+    got.sort();
+    found.sort();
+    QCOMPARE(got, found);
+}
+
+void tst_BrowserStatement::findIgnoresBaseAndRefusesForeignColumns()
+{
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx "),
+                       QStringLiteral("order by Yggh Desc "), true);
+    QVERIFY(b.setFilter(QStringLiteral("BmID=1")));
+    QCOMPARE(names(b.statement()).size(), 2); // serving rows of department 1
+
+    // An empty find text lists the whole table, departed employees included.
+    QVERIFY(b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 0, QString(),
+                      BrowserStatement::FindMode::Contains));
+    QCOMPARE(names(b.statement()).size(), 8);
+    QVERIFY(b.isFind());
+
+    QString error;
+    QVERIFY(!b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 2, QStringLiteral("x"),
+                       BrowserStatement::FindMode::Contains, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 3, QStringLiteral("x"),
+                       BrowserStatement::FindMode::Contains));
+    QVERIFY(!b.setFind(QStringLiteral("rs_Shgx; drop table rs_Shgx"), shgxFind(), 0,
+                       QStringLiteral("x"), BrowserStatement::FindMode::Contains));
+
+    // Leaving the find rebuilds the list from the base statement.
+    b.resetFilter();
+    QVERIFY(!b.isFind());
+    QCOMPARE(names(b.statement()).size(), 6);
+}
+
+void tst_BrowserStatement::escapeSurvivesTranslation()
+{
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx"));
+    QVERIFY(b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 1, QStringLiteral("%"),
+                      BrowserStatement::FindMode::Contains));
+    for (const Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        const EngineStatement e = JetSql::translate(b.statement().sql, d);
+        QVERIFY2(e.sql.contains(QStringLiteral("escape '!'"), Qt::CaseInsensitive),
+                 qPrintable(e.sql));
+        QCOMPARE(e.parameters, QStringList{QStringLiteral("_FindText")});
+    }
+    QCOMPARE(BrowserStatement::containsPattern(QStringLiteral("1%_!")),
+             QStringLiteral("%1!%!_!!%"));
+}
+
+void tst_BrowserStatement::sortRunsInTheDatabaseAndIsDroppedByReload()
+{
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx "),
+                       QStringLiteral("order by Yggh Desc "), true);
+    const QStringList listColumns = {QStringLiteral("Yggh"), QStringLiteral("Qsxm")};
+    QVERIFY(!b.setSort(QStringLiteral("Qsxm desc; delete from rs_Shgx"), true, listColumns));
+    QVERIFY(!b.setSort(QStringLiteral("Qszw"), true, listColumns)); // not a column of the list
+    QVERIFY(b.orderPart().startsWith(QStringLiteral("order by Yggh Desc")));
+
+    QVERIFY(b.setSort(QStringLiteral("qsxm"), false, listColumns));
+    QStringList got = names(b.statement());
+    QStringList sorted = got;
+    sorted.sort(Qt::CaseInsensitive);
+    QCOMPARE(got, sorted);
+    QCOMPARE(got.size(), 6);
+
+    QVERIFY(b.setSort(QStringLiteral("Qsxm"), true, listColumns));
+    got = names(b.statement());
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(got, sorted);
+
+    // A find can be sorted too; a reload forgets the sort.
+    QVERIFY(b.setFind(QStringLiteral("rs_Shgx"), shgxFind(), 1, QString(),
+                      BrowserStatement::FindMode::Contains));
+    QVERIFY(b.sortColumn().isEmpty());
+    QVERIFY(b.setSort(QStringLiteral("Qsxm"), true, listColumns));
+    QCOMPARE(names(b.statement()).size(), 8);
+    QVERIFY(b.statement().sql.endsWith(QStringLiteral("order by Qsxm DESC")));
+    b.resetFilter();
+    QVERIFY(b.sortColumn().isEmpty());
+    QVERIFY(b.statement().sql.endsWith(QStringLiteral("order by Yggh Desc ")));
+}
+
+void tst_BrowserStatement::sortCycle()
+{
+    using A = SortCycle::Arrow;
+    SortCycle s;
+    QCOMPARE(s.arrowOf(QStringLiteral("Yggh")), A::None);
+    QCOMPARE(s.click(QStringLiteral("Yggh")), A::Down);
+    QCOMPARE(s.click(QStringLiteral("yggh")), A::Up);
+    QCOMPARE(s.click(QStringLiteral("Yggh")), A::Down);
+    QCOMPARE(s.click(QStringLiteral("Yggh")), A::Up);
+    // Another column starts at down and clears the first.
+    QCOMPARE(s.click(QStringLiteral("Qsxm")), A::Down);
+    QCOMPARE(s.arrowOf(QStringLiteral("Yggh")), A::None);
+    QCOMPARE(s.click(QStringLiteral("Yggh")), A::Down);
+}
+
+QTEST_GUILESS_MAIN(tst_BrowserStatement)
+#include "tst_BrowserStatement.moc"
