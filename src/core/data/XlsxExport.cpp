@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <xlsxwriter.h>
 
@@ -47,6 +48,38 @@ QByteArray cellText(const QString& text)
 QString libraryError(lxw_error e)
 {
     return QString::fromUtf8(lxw_strerror(e));
+}
+
+// The library does not check its writes to the scratch file of the rows; a full disk would give
+// a shortened sheet without an error. So the scratch file is checked here.
+bool scratchFailed(lxw_worksheet* sheet, bool flush)
+{
+    FILE* f = sheet->optimize_tmpfile;
+    if (!f)
+        return false;
+    if (flush && std::fflush(f) != 0)
+        return true;
+    return std::ferror(f) != 0;
+}
+
+QString systemError()
+{
+    return errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : u"写入失败"_s;
+}
+
+// A complete archive ends with its directory record, which points back at the directory just
+// before it; a file cut short by a failed write does not.
+bool completeZip(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 22 || !f.seek(f.size() - 22))
+        return false;
+    const QByteArray end = f.read(22);
+    if (end.size() != 22 || !end.startsWith(QByteArray("PK\x05\x06", 4)))
+        return false;
+    const quint32 dirSize = qFromLittleEndian<quint32>(end.constData() + 12);
+    const quint32 dirOffset = qFromLittleEndian<quint32>(end.constData() + 16);
+    return qint64(dirOffset) + dirSize + 22 == f.size();
 }
 
 // Owns the workbook until it is closed, so every early return frees it.
@@ -139,14 +172,19 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
                 return writeFailure(fileName, libraryError(e));
         }
         ++result.rows;
-        if (result.rows % progressEvery == 0 && options.progress &&
-            !options.progress(result.rows)) {
+        if (result.rows % progressEvery != 0)
+            continue;
+        if (scratchFailed(sheet, false))
+            return writeFailure(fileName, systemError());
+        if (options.progress && !options.progress(result.rows)) {
             result.status = ExportResult::Status::Cancelled;
             return result; // the workbook is freed unwritten, the temporary file removed
         }
     }
 
     errno = 0;
+    if (scratchFailed(sheet, true))
+        return writeFailure(fileName, systemError());
     const lxw_error e = wb.close();
     if (e != LXW_NO_ERROR) {
         // The library's text for a failed write is generic; the system's says why.
@@ -155,6 +193,8 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
             why += u"（"_s + QString::fromLocal8Bit(std::strerror(errno)) + u"）"_s;
         return writeFailure(fileName, why);
     }
+    if (!completeZip(temp.fileName()))
+        return writeFailure(fileName, u"写入的文件不完整"_s);
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
     const QFile::Permissions perms =
