@@ -2,19 +2,18 @@
 
 #include "data/DepartmentTree.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThread>
+#include <QTreeWidget>
 #include <QVariantMap>
 
 #include <atomic>
 #include <vector>
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace hrm {
 
@@ -105,7 +104,8 @@ public:
     // with "禁止删除根节点！".
     bool deleteNode(QTreeWidgetItem* node);
 
-    // The table's highest identifier (0 when it is empty); new departments get the next one.
+    // The table's highest identifier (0 when it is empty, -1 on a database error); new
+    // departments get the next one. Rows the view does not show count too.
     int highestId() const;
 
     // Runs one statement; "执行成功！" on success, the database's message otherwise.
@@ -139,6 +139,8 @@ private:
     std::vector<TTreeFill*> m_fills; // running workers, joined on destruction
     QString m_fillError;
     QString m_resultText;
+    QIcon m_rootIcon;
+    QIcon m_nodeIcon;
 };
 
 } // namespace hrm
