@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <utility>
 
 namespace hrm::exportdetail {
 
@@ -91,11 +93,31 @@ struct Workbook
         if (book)
             lxw_workbook_free(book);
     }
-    lxw_error close()
+    // Packing the archive takes seconds for a long list; it runs on a thread of its own while
+    // the caller's progress keeps being called (with the final row count), so a window stays
+    // responsive. A cancel during packing discards the result once packing is done.
+    lxw_error close(const ExportOptions& options, qint64 rows, bool* cancelled, int* error)
     {
-        const lxw_error e = workbook_close(book); // frees it in every case
-        book = nullptr;
-        return e;
+        lxw_workbook* closing = book;
+        book = nullptr; // workbook_close frees it in every case
+        auto pack = [closing] {
+            errno = 0;
+            const lxw_error e = workbook_close(closing);
+            return std::pair(e, errno);
+        };
+        std::pair<lxw_error, int> done;
+        if (!options.progress) {
+            done = pack();
+        } else {
+            auto packing = std::async(std::launch::async, pack);
+            while (packing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
+                if (!options.progress(rows))
+                    *cancelled = true;
+            }
+            done = packing.get();
+        }
+        *error = done.second;
+        return done.first;
     }
 };
 
@@ -185,12 +207,18 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
     errno = 0;
     if (scratchFailed(sheet, true))
         return writeFailure(fileName, systemError());
-    const lxw_error e = wb.close();
+    bool cancelled = false;
+    int closeErrno = 0;
+    const lxw_error e = wb.close(options, result.rows, &cancelled, &closeErrno);
+    if (cancelled) {
+        result.status = ExportResult::Status::Cancelled;
+        return result;
+    }
     if (e != LXW_NO_ERROR) {
         // The library's text for a failed write is generic; the system's says why.
         QString why = libraryError(e);
-        if (errno != 0)
-            why += u"（"_s + QString::fromLocal8Bit(std::strerror(errno)) + u"）"_s;
+        if (closeErrno != 0)
+            why += u"（"_s + QString::fromLocal8Bit(std::strerror(closeErrno)) + u"）"_s;
         return writeFailure(fileName, why);
     }
     if (!completeZip(temp.fileName()))
