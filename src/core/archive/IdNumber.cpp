@@ -43,6 +43,8 @@ QChar idNumberCheckChar(QStringView first17)
 
 bool decodeIdNumber(const QString& text, TIDNumInfo* info)
 {
+    if (info)
+        *info = TIDNumInfo();
     TIDNumInfo decoded;
     if (text.size() == 15) {
         if (!allDigits(text))

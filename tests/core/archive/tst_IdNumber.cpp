@@ -104,6 +104,8 @@ void tst_IdNumber::decoding()
     QFETCH(QDate, birth);
     QFETCH(int, sex);
     TIDNumInfo info;
+    info.kind = 7; // whatever a previous call left
+    info.sex = 7;
     QCOMPARE(decodeIdNumber(text, &info), ok);
     QCOMPARE(info.kind, kind);
     QCOMPARE(info.birthDate, birth);
