@@ -3,12 +3,14 @@
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/TdmHRM.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/Passwords.h"
 #include "platform/ProgramFolder.h"
+#include "shell/DatabaseSwitch.h"
 #include "shell/LoginInfo.h"
 #include "shell/SingleInstance.h"
 #include "shell/Startup.h"
@@ -49,6 +51,7 @@ private slots:
     void startupFallsBackToLocalDatabase();
     void startupFailureSkipsRemainingSteps();
     void newDatabaseAsksForPasswordTwice();
+    void connectOtherDatabase();
 
     void secondCopyFindsFirst();
     void staleLockAndSocketDoNotBlock();
@@ -392,6 +395,49 @@ void tst_Shell::newDatabaseAsksForPasswordTwice()
     child<QLineEdit>(login, "edtPwd")->setText(QStringLiteral("root pw"));
     child<QPushButton>(login, "btnRzBtnOK")->click();
     QVERIFY(login.loggedIn());
+}
+
+void tst_Shell::connectOtherDatabase()
+{
+    test::TempHome home;
+    QVERIFY(makeLocalDatabase());
+    const QString other = home.file(QStringLiteral("share/Other.db"));
+    QString error;
+    QVERIFY2(dmHRM().create(other, QStringLiteral("x"), &error), qPrintable(error));
+    dmHRM().close();
+    QCOMPARE(openAtStartup(dmHRM()).state, StartupConnection::State::Opened);
+    const QFileInfo local(TdmHRM::localPath());
+
+    // Cancelled: nothing happens.
+    FileDialog::setNextFileName(QString());
+    QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return true; }));
+    QVERIFY(MessageBox::history().isEmpty());
+
+    // Not a database: said so, the current one stays.
+    QFile junk(home.file(QStringLiteral("junk.db")));
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    FileDialog::setNextFileName(junk.fileName());
+    QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return true; }));
+    QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
+    QCOMPARE(QFileInfo(dmHRM().path()), local);
+
+    // No login on the new one: back to the old one.
+    MessageBox::clearHistory();
+    FileDialog::setNextFileName(other);
+    QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return false; }));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(QFileInfo(dmHRM().path()), local);
+    QVERIFY(AppSettings::dbServer().isEmpty());
+
+    MessageBox::clearHistory();
+    FileDialog::setNextFileName(other);
+    QVERIFY(hrm::connectOtherDatabase(nullptr, [] { return true; }));
+    QCOMPARE(MessageBox::lastText(), QStringLiteral("网络数据库连接成功！"));
+    QCOMPARE(MessageBox::lastIcon(), QMessageBox::NoIcon);
+    QCOMPARE(QFileInfo(dmHRM().path()), QFileInfo(other));
+    QCOMPARE(QFileInfo(AppSettings::dbServer()), QFileInfo(other)); // and at the next start
 }
 
 void tst_Shell::secondCopyFindsFirst()
