@@ -6,9 +6,11 @@
 
 #include <QDate>
 
-namespace hrmctl {
+namespace hrmctl
+{
 
-namespace {
+namespace
+{
 int runReminders(QStringList args, Io& io)
 {
     if (args.size() > 1)
@@ -17,8 +19,7 @@ int runReminders(QStringList args, Io& io)
     if (!args.isEmpty()) {
         day = QDate::fromString(args.first(), QStringLiteral("yyyy-MM-dd"));
         if (!day.isValid())
-            return fail(io, QStringLiteral("not a date (YYYY-MM-DD): %1").arg(args.first()),
-                        Usage);
+            return fail(io, QStringLiteral("not a date (YYYY-MM-DD): %1").arg(args.first()), Usage);
     }
     if (!openDatabase(io))
         return Failure;

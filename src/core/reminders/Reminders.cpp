@@ -3,12 +3,13 @@
 #include "db/Database.h"
 #include "db/Dataset.h"
 
-namespace hrm {
-
-namespace {
-
-struct CategoryDef
+namespace hrm
 {
+
+namespace
+{
+
+struct CategoryDef {
     const char16_t* before; // the line's text before the count
     const char16_t* after;  // and after it
     const char16_t* count;  // counting statement
@@ -25,7 +26,8 @@ const CategoryDef categories[reminderCategoryCount] = {
      u"select count(Yggh) as cnt from rs_Ygxx where month(csrq)=month(:_Day0) and "
      u"day(csrq)=day(:_Day1)",
      u"select * from rs_Ygxx where month(csrq)=month(:_Day0) and day(csrq)=day(:_Day1)", 0, 2},
-    {u"本月生日的同事有 ", u" 人", u"select count(Yggh) from rs_Ygxx where month(csrq)=month(:_Day2)",
+    {u"本月生日的同事有 ", u" 人",
+     u"select count(Yggh) from rs_Ygxx where month(csrq)=month(:_Day2)",
      u"select * from rs_Ygxx where month(csrq)=month(:_Day2)", 2, 1},
     {u"本日工龄增长的同事有 ", u" 人",
      u"select count(Yggh) from rs_Ygxx where year(:_Day3)>year(rzrq) and "
@@ -58,8 +60,7 @@ const CategoryDef categories[reminderCategoryCount] = {
     {u"本月要转正的同事有 ", u" 人",
      u"select count(Yggh) from rs_Ygxx where year(Zzrq)=year(:_Day16) and "
      u"month(Zzrq)=month(:_Day17)",
-     u"select * from rs_Ygxx where year(Zzrq)=year(:_Day16) and month(Zzrq)=month(:_Day17)", 16,
-     2},
+     u"select * from rs_Ygxx where year(Zzrq)=year(:_Day16) and month(Zzrq)=month(:_Day17)", 16, 2},
     {u"本日合同到期的同事有 ", u" 人",
      u"select count(Yggh) from rs_Htxx where year(dqrq)=year(:_Day18) and "
      u"month(dqrq)=month(:_Day19) and day(dqrq)=day(:_Day20) and LzFlag=False",
@@ -187,14 +188,11 @@ QList<ReminderColumn> reminderColumns(int category)
         return QList<ReminderColumn>{col(u"Zgzt", u"在岗状态", 60), col(u"Rzrq", u"入职日期", 90),
                                      col(u"Bdwgl", u"本单位工龄", 80),
                                      col(u"Csrq", u"出生日期", 90)} +
-               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} +
-               contactColumns();
+               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} + contactColumns();
     case 2:
     case 3:
-        return QList<ReminderColumn>{col(u"Zgzt", u"在岗状态", 60),
-                                     col(u"Rzrq", u"入司时间", 80)} +
-               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} +
-               contactColumns();
+        return QList<ReminderColumn>{col(u"Zgzt", u"在岗状态", 60), col(u"Rzrq", u"入司时间", 80)} +
+               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} + contactColumns();
     case 4:
     case 5:
         return QList<ReminderColumn>{col(u"qdrq", u"取得日期", 100), col(u"dqrq", u"到期日期", 100),
@@ -207,8 +205,7 @@ QList<ReminderColumn> reminderColumns(int category)
     case 7:
         return QList<ReminderColumn>{col(u"Zgzt", u"在岗状态", 60), col(u"Rzrq", u"入职日期", 90),
                                      col(u"Zzrq", u"转正日期", 80)} +
-               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} +
-               contactColumns();
+               personColumns() + QList<ReminderColumn>{col(u"Zw", u"职务", 80)} + contactColumns();
     case 8:
     case 9:
         return QList<ReminderColumn>{col(u"Sxrq", u"合同生效日期", 100),
@@ -221,11 +218,10 @@ QList<ReminderColumn> reminderColumns(int category)
 
 QString reminderPrintTitle(int selected, const QDate& day)
 {
-    static const char16_t* const titles[] = {u"生日的同事",     u"生日的同事",
-                                             u"工龄增加的同事", u"工龄增加的同事",
-                                             u"证件到期的同事", u"证件到期的同事",
-                                             u"要转正的同事",   u"要转正的同事",
-                                             u"合同到期的同事", u"合同到期的同事"};
+    static const char16_t* const titles[] = {
+        u"生日的同事",     u"生日的同事",     u"工龄增加的同事", u"工龄增加的同事",
+        u"证件到期的同事", u"证件到期的同事", u"要转正的同事",   u"要转正的同事",
+        u"合同到期的同事", u"合同到期的同事"};
     const int index = validCategory(selected) ? selected : 0;
     // Odd lines are the month counts; no selection means the day's birthdays.
     const QString format =

@@ -56,21 +56,23 @@ void tst_Reminders::initTestCase()
     };
     for (const auto& e : employees) {
         const QVariantMap params{{"y", v(e[0])}, {"c", v(e[1])}, {"r", v(e[2])}, {"z", v(e[3])}};
-        QVERIFY(insert("insert into rs_Ygxx (Yggh, Csrq, Rzrq, Zzrq) values (:y, :c, :r, :z)",
-                       params));
+        QVERIFY(
+            insert("insert into rs_Ygxx (Yggh, Csrq, Rzrq, Zzrq) values (:y, :c, :r, :z)", params));
     }
     const char* certificates[][3] = {
         // Yggh, dqrq (expiry), LzFlag
         {"E1", "2024-02-29", "0"}, {"E1", "2024-02-05", "0"}, // one employee, two certificates
-        {"E3", "2024-02-29", "1"},                           // employee has left
-        {"E2", "2023-02-28", "0"},                           {"E2", nullptr, "0"},
+        {"E3", "2024-02-29", "1"},                            // employee has left
+        {"E2", "2023-02-28", "0"}, {"E2", nullptr, "0"},
     };
     for (const auto& c : certificates) {
         const QVariantMap params{{"y", v(c[0])}, {"d", v(c[1])}, {"f", QByteArray(c[2]) == "1"}};
         QVERIFY(insert("insert into rs_Zzxx (Yggh, dqrq, LzFlag) values (:y, :d, :f)", params));
     }
     const char* contracts[][3] = {
-        {"E2", "2024-02-29", "0"}, {"E3", "2024-02-29", "1"}, {"E3", "2024-03-01", "0"},
+        {"E2", "2024-02-29", "0"},
+        {"E3", "2024-02-29", "1"},
+        {"E3", "2024-03-01", "0"},
         {"E1", "", "0"},
     };
     for (const auto& c : contracts) {
@@ -91,17 +93,17 @@ void tst_Reminders::counts_data()
     QTest::addColumn<ReminderCounts>("expected");
     // Categories: birthday day/month, seniority day/month, certificates day/month,
     // confirmation day/month, contracts day/month.
-    QTest::newRow("29 Feb of a leap year") << QDate(2024, 2, 29)
-                                           << ReminderCounts{1, 2, 1, 1, 1, 2, 1, 2, 1, 1};
+    QTest::newRow("29 Feb of a leap year")
+        << QDate(2024, 2, 29) << ReminderCounts{1, 2, 1, 1, 1, 2, 1, 2, 1, 1};
     // The 29 February birthday and joining day do not fall on the 28th of a common year; the
     // certificate of 2023 counts only in 2023.
-    QTest::newRow("28 Feb of a common year") << QDate(2023, 2, 28)
-                                             << ReminderCounts{0, 2, 0, 1, 1, 1, 1, 1, 0, 0};
+    QTest::newRow("28 Feb of a common year")
+        << QDate(2023, 2, 28) << ReminderCounts{0, 2, 0, 1, 1, 1, 1, 1, 0, 0};
     // E3 joined on 1 March 2023: no seniority on that very day, one a year later.
-    QTest::newRow("joining day itself") << QDate(2023, 3, 1)
-                                        << ReminderCounts{1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("a year after joining") << QDate(2024, 3, 1)
-                                          << ReminderCounts{1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
+    QTest::newRow("joining day itself")
+        << QDate(2023, 3, 1) << ReminderCounts{1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("a year after joining")
+        << QDate(2024, 3, 1) << ReminderCounts{1, 1, 1, 1, 0, 0, 0, 0, 1, 1};
     QTest::newRow("nothing due") << QDate(2024, 7, 15) << ReminderCounts{};
 }
 
@@ -196,10 +198,12 @@ void tst_Reminders::hrmctlPrintsTheListLines()
     QCOMPARE(p.exitCode(), 0);
     ReminderCounts counts{};
     QVERIFY(countReminders(dmHRM().conn, QDate(2024, 2, 29), &counts, nullptr));
-    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), reminderLines(counts).join(u'\n') + u'\n');
+    QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
+             reminderLines(counts).join(u'\n') + u'\n');
 
-    p.start(QStringLiteral(HRM_HRMCTL), {QStringLiteral("--home"), m_home->path(),
-                                         QStringLiteral("reminders"), QStringLiteral("29.02.2024")});
+    p.start(QStringLiteral(HRM_HRMCTL),
+            {QStringLiteral("--home"), m_home->path(), QStringLiteral("reminders"),
+             QStringLiteral("29.02.2024")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
 }

@@ -1,0 +1,465 @@
+#include "TestSupport.h"
+
+#include "admin/Backup.h"
+#include "admin/Initialisation.h"
+#include "admin/Restore.h"
+#include "db/TdmHRM.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "shell/LoginInfo.h"
+#include "shell/StartupState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace hrm;
+
+class tst_Backup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void backupHoldsRowsStillInTheLog();
+    void steppedBackupTakesWritesMadeMeanwhile();
+    void backupRefusesItsOwnDatabaseAndMissingFolder();
+    void planRules_data();
+    void planRules();
+    void exitBackupByPlan();
+
+    void restoreRefuses_data();
+    void restoreRefuses();
+    void restoreRefusedOnNetworkDatabase();
+    void goodRestoreReplacesDataAndKeepsCopy();
+
+    void initialisationOnlyForSa();
+    void initialisationBacksUpFirst();
+    void initialisationIsAllOrNothing();
+    void initialisationStopsWhenBackupFails();
+
+    void hrmctlBackupAndRestore();
+
+private:
+    static int count(const QString& table, Database& db = dmHRM().conn);
+    static void addEmployee(const QString& number);
+    static QByteArray bytes(const QString& file);
+    QString makeBackup(const QString& name);
+
+    std::unique_ptr<test::TempHome> m_home;
+    QTemporaryDir m_template;
+};
+
+// Creating a database takes a while; every test starts from a copy of one made here.
+void tst_Backup::initTestCase()
+{
+    test::TempHome home;
+    QString error;
+    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    dmHRM().close();
+    QVERIFY(QFile::copy(TdmHRM::localPath(), m_template.filePath(QStringLiteral("DidED.db"))));
+}
+
+void tst_Backup::init()
+{
+    m_home = std::make_unique<test::TempHome>();
+    QVERIFY(QDir().mkpath(ProgramFolder::databaseFolder()));
+    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("DidED.db")), TdmHRM::localPath()));
+    QString error;
+    QVERIFY2(dmHRM().open(TdmHRM::localPath(), &error), qPrintable(error));
+}
+
+void tst_Backup::cleanup()
+{
+    dmHRM().close();
+    Clock::setFixed({});
+    resetLoginInfo();
+    m_home.reset();
+}
+
+int tst_Backup::count(const QString& table, Database& db)
+{
+    const auto v = db.scalar(QStringLiteral("select count(*) from ") + table);
+    return v ? v->toInt() : -1;
+}
+
+void tst_Backup::addEmployee(const QString& number)
+{
+    QString error;
+    QVERIFY2(dmHRM().conn.exec(QStringLiteral("insert into rs_Ygxx (Yggh) values (:y)"),
+                               {{QStringLiteral("y"), number}}, &error),
+             qPrintable(error));
+}
+
+QByteArray tst_Backup::bytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString tst_Backup::makeBackup(const QString& name)
+{
+    const QString file = m_home->file(name);
+    QString error;
+    if (!backupDatabase(dmHRM().conn, file, &error))
+        qWarning() << error;
+    return file;
+}
+
+// Committed rows that live only in the write-ahead log while the connection stays open must be
+// in the backup: a copy of the database file alone would miss them.
+void tst_Backup::backupHoldsRowsStillInTheLog()
+{
+    for (int i = 0; i < 50; ++i)
+        addEmployee(QStringLiteral("E%1").arg(i));
+    QVERIFY(QFileInfo(TdmHRM::localPath() + QStringLiteral("-wal")).size() > 0);
+
+    QString written;
+    QString error;
+    QVERIFY2(backupToFolder(dmHRM().conn, m_home->file(QStringLiteral("DBBack")),
+                            backupFileName(QDate(2024, 5, 6)), &written, &error),
+             qPrintable(error));
+    QCOMPARE(written, m_home->file(QStringLiteral("DBBack/DIDED_2024-05-06.OV")));
+    QVERIFY(!QFileInfo::exists(written + QStringLiteral(".part")));
+    QVERIFY2(checkBackupFile(written, &error), qPrintable(error));
+    Database copy(QStringLiteral("copy"));
+    QVERIFY(copy.openSqlite(written, &error));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx"), copy), 50);
+}
+
+// A window that shows progress lets the program go on writing between steps.
+void tst_Backup::steppedBackupTakesWritesMadeMeanwhile()
+{
+    {
+        Transaction tx(dmHRM().conn);
+        for (int i = 0; i < 2000; ++i)
+            QVERIFY(dmHRM().conn.exec(
+                QStringLiteral("insert into rs_Ygxx (Yggh, Lxdz) values (:y, :a)"),
+                {{QStringLiteral("y"), QString::number(i)},
+                 {QStringLiteral("a"), QString(400, u'x')}}));
+        QVERIFY(tx.commit());
+    }
+    QList<std::pair<int, int>> calls;
+    const BackupProgress progress = [&](int copied, int total) {
+        if (calls.isEmpty())
+            addEmployee(QStringLiteral("DURING"));
+        calls.append({copied, total});
+    };
+    QString error;
+    const QString file = m_home->file(QStringLiteral("stepped.OV"));
+    QVERIFY2(backupDatabase(dmHRM().conn, file, &error, progress), qPrintable(error));
+    QVERIFY(calls.size() >= 2); // at least one step before the end
+    QCOMPARE(calls.last().first, calls.last().second);
+    Database copy(QStringLiteral("copy"));
+    QVERIFY(copy.openSqlite(file, &error));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx"), copy), 2001);
+}
+
+void tst_Backup::backupRefusesItsOwnDatabaseAndMissingFolder()
+{
+    const QByteArray before = bytes(TdmHRM::localPath());
+    QString error;
+    QVERIFY(!backupDatabase(dmHRM().conn, TdmHRM::localPath(), &error));
+    QCOMPARE(bytes(TdmHRM::localPath()), before);
+    QVERIFY(dmHRM().conn.isOpen());
+
+    // A folder the user chose is not created: a missing one is an error to report.
+    const QString missing = m_home->file(QStringLiteral("usb/backups/"));
+    QVERIFY(
+        !backupToFolder(dmHRM().conn, missing, backupFileName(QDate(2024, 5, 6)), nullptr, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+void tst_Backup::planRules_data()
+{
+    QTest::addColumn<int>("plan");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<bool>("due");
+    const QDate monday(2024, 5, 6), tuesday(2024, 5, 7), first(2024, 5, 1); // 1 May: Wednesday
+    QTest::newRow("none") << 0 << monday << false;
+    QTest::newRow("every exit") << 1 << tuesday << true;
+    QTest::newRow("mondays, on a Monday") << 2 << monday << true;
+    QTest::newRow("mondays, on a Tuesday") << 2 << tuesday << false;
+    QTest::newRow("first, on the 1st") << 3 << first << true;
+    QTest::newRow("first, on the 6th") << 3 << monday << false;
+    QTest::newRow("unknown plan") << 7 << first << false;
+    QTest::newRow("negative plan") << -1 << first << false;
+}
+
+void tst_Backup::planRules()
+{
+    QFETCH(int, plan);
+    QFETCH(QDate, day);
+    QFETCH(bool, due);
+    QCOMPARE(isBackupDue(plan, day), due);
+}
+
+void tst_Backup::exitBackupByPlan()
+{
+    const QString folder = m_home->file(QStringLiteral("backups/"));
+    QVERIFY(QDir().mkpath(folder));
+    QString written;
+    QString error;
+
+    Clock::setFixed(QDateTime(QDate(2024, 5, 7), QTime(18, 0))); // a Tuesday
+    QCOMPARE(backupAtExit(dmHRM().conn, {BackupMondays, folder}, &written, &error),
+             ExitBackup::NotDue);
+    QVERIFY(QDir(folder).isEmpty());
+
+    Clock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(9, 0)));
+    addEmployee(QStringLiteral("A"));
+    QCOMPARE(backupAtExit(dmHRM().conn, {BackupFirstOfMonth, folder}, &written, &error),
+             ExitBackup::Written);
+    QCOMPARE(written, folder + QStringLiteral("DIDED_2024-05-01.OV"));
+
+    // A second exit on the same day replaces the first backup.
+    Clock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(17, 0)));
+    addEmployee(QStringLiteral("B"));
+    QCOMPARE(backupAtExit(dmHRM().conn, {BackupFirstOfMonth, folder}, &written, &error),
+             ExitBackup::Written);
+    QCOMPARE(QDir(folder).entryList(QDir::Files),
+             QStringList{QStringLiteral("DIDED_2024-05-01.OV")});
+    {
+        Database copy(QStringLiteral("copy"));
+        QVERIFY(copy.openSqlite(written, &error));
+        QCOMPARE(count(QStringLiteral("rs_Ygxx"), copy), 2);
+    }
+
+    QCOMPARE(backupAtExit(dmHRM().conn, {BackupEveryExit, m_home->file(QStringLiteral("gone/"))},
+                          &written, &error),
+             ExitBackup::Failed);
+    QVERIFY(!error.isEmpty());
+
+    // The program's own backup folder is made when it is missing.
+    QCOMPARE(backupAtExit(dmHRM().conn, {BackupEveryExit, m_home->file(QStringLiteral("DBBack/"))},
+                          &written, &error),
+             ExitBackup::Written);
+    QVERIFY(QFileInfo::exists(m_home->file(QStringLiteral("DBBack/DIDED_2024-05-01.OV"))));
+}
+
+void tst_Backup::restoreRefuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("no choice") << QStringLiteral("empty");
+    QTest::newRow("missing file") << QStringLiteral("missing");
+    QTest::newRow("not a database") << QStringLiteral("text");
+    QTest::newRow("damaged backup") << QStringLiteral("truncated");
+    QTest::newRow("foreign database") << QStringLiteral("foreign");
+}
+
+void tst_Backup::restoreRefuses()
+{
+    QFETCH(QString, kind);
+    addEmployee(QStringLiteral("KEEP"));
+    QString chosen = m_home->file(QStringLiteral("chosen.OV"));
+    if (kind == u"empty") {
+        chosen = QStringLiteral("  ");
+    } else if (kind == u"text") {
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database, just a note\n");
+    } else if (kind == u"truncated") {
+        const QString good = makeBackup(QStringLiteral("good.OV"));
+        QVERIFY(QFile::copy(good, chosen));
+        QFile f(chosen);
+        QVERIFY(f.resize(f.size() / 2));
+    } else if (kind == u"foreign") {
+        Database other(QStringLiteral("foreign"));
+        QVERIFY(other.createSqlite(chosen, nullptr));
+        QVERIFY(other.exec(QStringLiteral("create table rs_Ygxx (Yggh text)")));
+    }
+    const QByteArray chosenBefore = bytes(chosen);
+    const QStringList filesBefore = QDir(m_home->file(QStringLiteral("database"))).entryList();
+
+    const RestoreResult r = restoreDatabase(dmHRM(), chosen);
+    QVERIFY(!r.restored);
+    QVERIFY(!r.mustLogInAgain);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(dmHRM().conn.isOpen());
+    QCOMPARE(dmHRM().path(), QFileInfo(TdmHRM::localPath()).absoluteFilePath());
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+    QCOMPARE(QDir(m_home->file(QStringLiteral("database"))).entryList(), filesBefore);
+    QCOMPARE(bytes(chosen), chosenBefore); // the chosen file is only read
+}
+
+void tst_Backup::restoreRefusedOnNetworkDatabase()
+{
+    const QString good = makeBackup(QStringLiteral("good.OV"));
+    addEmployee(QStringLiteral("LOCAL"));
+    dmHRM().close();
+    const QByteArray localBefore = bytes(TdmHRM::localPath());
+
+    const QString share = m_home->file(QStringLiteral("share/DidED.db"));
+    QString error;
+    QVERIFY(dmHRM().create(share, QStringLiteral("pw"), &error));
+    addEmployee(QStringLiteral("SHARED"));
+
+    const RestoreResult r = restoreDatabase(dmHRM(), good);
+    QVERIFY(!r.restored);
+    QVERIFY(r.error.contains(QDir::toNativeSeparators(QFileInfo(share).absoluteFilePath())));
+    QCOMPARE(dmHRM().path(), QFileInfo(share).absoluteFilePath());
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+    QCOMPARE(bytes(TdmHRM::localPath()), localBefore);
+}
+
+void tst_Backup::goodRestoreReplacesDataAndKeepsCopy()
+{
+    addEmployee(QStringLiteral("BEFORE"));
+    const QString backup = makeBackup(QStringLiteral("DIDED_2024-05-01.OV"));
+    const QByteArray backupBefore = bytes(backup);
+    addEmployee(QStringLiteral("AFTER"));
+    Clock::setFixed(QDateTime(QDate(2024, 5, 2), QTime(10, 15, 0)));
+
+    const RestoreResult r = restoreDatabase(dmHRM(), backup);
+    QVERIFY2(r.restored, qPrintable(r.error));
+    QVERIFY(r.mustLogInAgain);
+    QVERIFY(dmHRM().conn.isOpen());
+    QCOMPARE(dmHRM().path(), QFileInfo(TdmHRM::localPath()).absoluteFilePath());
+    QCOMPARE(dmHRM().conn.scalar(QStringLiteral("select Yggh from rs_Ygxx"))->toString(),
+             QStringLiteral("BEFORE"));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+    QCOMPARE(bytes(backup), backupBefore);
+
+    // The replaced database, with the row written after the backup, is kept beside it.
+    QCOMPARE(r.keptCopy, m_home->file(QStringLiteral("database/DidED_2024-05-02_101500.db")));
+    Database kept(QStringLiteral("kept"));
+    QString error;
+    QVERIFY(kept.openSqlite(r.keptCopy, &error));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx"), kept), 2);
+    kept.close();
+    QVERIFY(!QFileInfo::exists(TdmHRM::localPath() + QStringLiteral(".restore")));
+
+    // A second restore within the same second keeps its own copy.
+    const RestoreResult again = restoreDatabase(dmHRM(), backup);
+    QVERIFY2(again.restored, qPrintable(again.error));
+    QVERIFY(again.keptCopy != r.keptCopy);
+    QVERIFY(QFileInfo::exists(r.keptCopy));
+}
+
+void tst_Backup::initialisationOnlyForSa()
+{
+    QVERIFY(dmHRM().conn.exec(
+        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
+    TLoginInfo upper;
+    upper.loggedIn = true;
+    upper.loginName = QStringLiteral("SA");
+    const QString folder = m_home->file(QStringLiteral("DBBack/"));
+    const InitialisationResult r =
+        initialiseDatabase(dmHRM().conn, upper, {InitGroup::Departments}, folder);
+    QVERIFY(!r.done);
+    QCOMPARE(r.error, initialisationRefusedText());
+    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void tst_Backup::initialisationBacksUpFirst()
+{
+    QVERIFY(dmHRM().conn.exec(
+        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
+    addEmployee(QStringLiteral("E1"));
+    TLoginInfo sa;
+    sa.loggedIn = true;
+    sa.loginName = QStringLiteral("sa");
+    const QString folder = m_home->file(QStringLiteral("DBBack/"));
+    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(8, 30, 5)));
+
+    // Nothing ticked: no statement, no backup.
+    InitialisationResult r = initialiseDatabase(dmHRM().conn, sa, {}, folder);
+    QVERIFY(r.done);
+    QVERIFY(r.backupFile.isEmpty());
+    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
+
+    const int dictionaryRows = count(QStringLiteral("dm_Zw"));
+    r = initialiseDatabase(dmHRM().conn, sa, {InitGroup::Departments}, folder);
+    QVERIFY2(r.done, qPrintable(r.error));
+    QCOMPARE(r.backupFile, folder + QStringLiteral("DIDED_2024-05-06_083005.OV"));
+    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 0);
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1); // other groups untouched
+    QCOMPARE(count(QStringLiteral("dm_Zw")), dictionaryRows);
+    Database copy(QStringLiteral("copy"));
+    QString error;
+    QVERIFY(copy.openSqlite(r.backupFile, &error));
+    QCOMPARE(count(QStringLiteral("dm_Bmxx"), copy), 1);
+}
+
+// A statement the database refuses in a later group leaves the earlier groups as they were.
+void tst_Backup::initialisationIsAllOrNothing()
+{
+    QVERIFY(dmHRM().conn.exec(
+        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("insert into dm_Zw (ID) values (\"经理\")")));
+    addEmployee(QStringLiteral("E1"));
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("drop table wp_Wpzl")));
+    const int dictionaryRows = count(QStringLiteral("dm_Zw"));
+    TLoginInfo sa;
+    sa.loggedIn = true;
+    sa.loginName = QStringLiteral("sa");
+
+    const InitialisationResult r = initialiseDatabase(
+        dmHRM().conn, sa, {InitGroup::Goods, InitGroup::Dictionary, InitGroup::Employees},
+        m_home->file(QStringLiteral("DBBack/")));
+    QVERIFY(!r.done);
+    QVERIFY2(r.error.contains(QLatin1String("wp_Wpzl"), Qt::CaseInsensitive), qPrintable(r.error));
+    QCOMPARE(count(QStringLiteral("dm_Zw")), dictionaryRows);
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
+    QVERIFY(!dmHRM().conn.inTransaction());
+}
+
+void tst_Backup::initialisationStopsWhenBackupFails()
+{
+    addEmployee(QStringLiteral("E1"));
+    TLoginInfo sa;
+    sa.loggedIn = true;
+    sa.loginName = QStringLiteral("sa");
+    const InitialisationResult r = initialiseDatabase(
+        dmHRM().conn, sa, {InitGroup::Employees}, m_home->file(QStringLiteral("no/such/folder/")));
+    QVERIFY(!r.done);
+    QVERIFY(!r.error.isEmpty());
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+}
+
+void tst_Backup::hrmctlBackupAndRestore()
+{
+    addEmployee(QStringLiteral("E1"));
+    dmHRM().close();
+    const QString folder = m_home->file(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(HRM_HRMCTL),
+                QStringList{QStringLiteral("--home"), m_home->path()} + args);
+        p.waitForFinished(60000);
+        return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).trimmed());
+    };
+    const auto backup = run({QStringLiteral("backup"), QStringLiteral("--to"), folder});
+    QCOMPARE(backup.first, 0);
+    const QString written = backup.second;
+    QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    QVERIFY(QFileInfo(written).fileName().startsWith(QLatin1String("DIDED_")));
+
+    QString error;
+    QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
+    addEmployee(QStringLiteral("E2"));
+    dmHRM().close();
+
+    const auto restore = run({QStringLiteral("restore"), written});
+    QCOMPARE(restore.first, 0);
+    QVERIFY(restore.second.startsWith(QLatin1String("restored ")));
+    QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+    dmHRM().close();
+
+    QFile note(m_home->file(QStringLiteral("note.OV")));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    note.write("no database\n");
+    note.close();
+    QCOMPARE(run({QStringLiteral("restore"), note.fileName()}).first, 1);
+}
+
+QTEST_GUILESS_MAIN(tst_Backup)
+#include "tst_Backup.moc"
