@@ -5,9 +5,11 @@
 #include "db/Schema.h"
 #include "platform/Passwords.h"
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 const QString SuperUser = QStringLiteral("sa");
 
@@ -245,11 +247,10 @@ OperatorResult setOperatorPassword(Database& db, const QVariant& rowKey, const Q
     const QString stored = hashPassword(password);
     if (stored.isEmpty())
         return failed(OperatorStatus::Error, noHashText());
-    return execOne(db,
-                   QStringLiteral("update xt_Czry set LoginPwd=:_LoginPwd where %1=:_Key")
-                       .arg(keyColumn()),
-                   {{QStringLiteral("_LoginPwd"), stored}, {QStringLiteral("_Key"), rowKey}},
-                   rowKey);
+    return execOne(
+        db,
+        QStringLiteral("update xt_Czry set LoginPwd=:_LoginPwd where %1=:_Key").arg(keyColumn()),
+        {{QStringLiteral("_LoginPwd"), stored}, {QStringLiteral("_Key"), rowKey}}, rowKey);
 }
 
 OperatorResult deleteOperator(Database& db, const QVariant& rowKey, const QString& currentLogin)

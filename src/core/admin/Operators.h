@@ -6,7 +6,8 @@
 #include <QString>
 #include <QVariant>
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 
@@ -14,8 +15,7 @@ class Database;
 // by name: an older database may hold two operators of one name, and only the row the
 // administrator picked may change. The super user is never listed, changed or deleted here.
 
-struct OperatorRow
-{
+struct OperatorRow {
     QVariant rowKey;
     QString loginId;
     QString rights; // the rights string as stored
@@ -31,8 +31,7 @@ enum class OperatorStatus {
     Error      // the database failed; `error` holds its text
 };
 
-struct OperatorResult
-{
+struct OperatorResult {
     OperatorStatus status = OperatorStatus::Error;
     QString error;   // the engine's text for Error
     QVariant rowKey; // the row written (add, modify)
@@ -59,8 +58,7 @@ OperatorResult addOperator(Database& db, const QString& name, const QString& pas
 OperatorResult modifyOperator(Database& db, const QVariant& rowKey, const QString& name,
                               const RightFlags& rights);
 // Sets another operator's password (strong form).
-OperatorResult setOperatorPassword(Database& db, const QVariant& rowKey,
-                                   const QString& password);
+OperatorResult setOperatorPassword(Database& db, const QVariant& rowKey, const QString& password);
 // Deletes exactly that row, unless it is the super user's or the operator `currentLogin`.
 OperatorResult deleteOperator(Database& db, const QVariant& rowKey, const QString& currentLogin);
 

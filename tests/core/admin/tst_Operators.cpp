@@ -11,7 +11,8 @@
 
 using namespace hrm;
 
-namespace {
+namespace
+{
 
 Database& db()
 {
@@ -39,8 +40,9 @@ int rowCount()
 
 QString storedPassword(const QVariant& key)
 {
-    return db().scalar(QStringLiteral("select LoginPwd from xt_Czry where RowKey=:k"),
-                       {{QStringLiteral("k"), key}})
+    return db()
+        .scalar(QStringLiteral("select LoginPwd from xt_Czry where RowKey=:k"),
+                {{QStringLiteral("k"), key}})
         .value_or(QVariant())
         .toString();
 }
@@ -86,8 +88,7 @@ void tst_Operators::initTestCase()
 {
     m_home = std::make_unique<test::TempHome>();
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error),
-             qPrintable(error));
+    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
     m_saKey = db().scalar(QStringLiteral("select RowKey from xt_Czry where LoginID='sa'"))
                   .value_or(QVariant());
     QVERIFY(m_saKey.isValid());
@@ -238,8 +239,7 @@ void tst_Operators::deleteRemovesOnlyTheSelectedRow()
     const QList<OperatorRow> rows = listOperators(db(), nullptr);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].rowKey, first);
-    QCOMPARE(deleteOperator(db(), second, QStringLiteral("wang")).status,
-             OperatorStatus::NotFound);
+    QCOMPARE(deleteOperator(db(), second, QStringLiteral("wang")).status, OperatorStatus::NotFound);
 }
 
 void tst_Operators::loggedInOperatorIsNotDeleted_data()
