@@ -130,6 +130,13 @@ int Dataset::rowsAffected() const
     return m_query.numRowsAffected();
 }
 
+QSqlQuery Dataset::takeQuery()
+{
+    QSqlQuery taken(std::move(m_query));
+    m_query = QSqlQuery(m_db->connection());
+    return taken;
+}
+
 QVariant Dataset::lastInsertId() const
 {
     return m_query.lastInsertId();

@@ -44,6 +44,9 @@ public:
     QVariant lastInsertId() const;
 
     QSqlQuery& query() { return m_query; }
+    // Hands the open result over (to a list model that fetches rows as they are shown) and
+    // leaves the dataset closed.
+    QSqlQuery takeQuery();
 
 private:
     bool run(bool isQuery);

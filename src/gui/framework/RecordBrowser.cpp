@@ -1,0 +1,539 @@
+#include "framework/RecordBrowser.h"
+
+#include "data/RecordWriter.h"
+#include "db/Dataset.h"
+#include "db/Schema.h"
+#include "db/TdmHRM.h"
+#include "framework/GridView.h"
+#include "framework/MessageBox.h"
+#include "framework/NoRights.h"
+#include "framework/TTreeUtils.h"
+#include "framework/TfrmExport.h"
+#if __has_include("framework/TfrmGridSet.h")
+#include "framework/TfrmGridSet.h"
+#define HRM_HAVE_GRIDSET 1
+#endif
+#include "shell/LoginInfo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace hrm {
+
+namespace {
+
+// The find text is searched a moment after the last keystroke, so typing stays fluent on a
+// large table.
+constexpr int FindPauseMs = 150;
+
+} // namespace
+
+RecordBrowser::RecordBrowser(const BrowserConfig& config, QWidget* parent)
+    : QDialog(parent), m_config(config),
+      m_statement(config.selectPart, config.orderPart, !config.hasLeftCaption.isEmpty(),
+                  config.hasLeftInverted)
+{
+    if (m_config.findTable.isEmpty())
+        m_config.findTable = m_config.table;
+    setObjectName(m_config.objectName);
+    setWindowTitle(m_config.caption);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    resize(900, 600);
+    buildUi();
+
+    // Columns first, then the list, then the tree, which fills while the list is in use.
+    QString error;
+    if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))
+        MessageBox::error(this, error);
+    reload();
+    startTree();
+}
+
+RecordBrowser::~RecordBrowser() = default;
+
+QToolButton* RecordBrowser::addTool(const QString& objectName, const QString& text)
+{
+    auto* b = new QToolButton(this);
+    b->setObjectName(objectName);
+    b->setText(text);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolBar->addWidget(b);
+    return b;
+}
+
+QToolButton* RecordBrowser::toolButton(const QString& objectName) const
+{
+    return findChild<QToolButton*>(objectName);
+}
+
+void RecordBrowser::buildUi()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tlbMain"));
+    outer->addWidget(m_toolBar);
+    const auto addModuleTools = [this](BrowserTool::Place place) {
+        for (const BrowserTool& t : std::as_const(m_config.tools)) {
+            if (t.place != place)
+                continue;
+            QToolButton* b = addTool(t.objectName, t.text);
+            const auto onClick = t.onClick;
+            connect(b, &QToolButton::clicked, this, [this, onClick] {
+                if (onClick)
+                    onClick(*this);
+            });
+        }
+    };
+
+    connect(addTool(QStringLiteral("btnHelp"), QStringLiteral("帮助")), &QToolButton::clicked,
+            this, [] {});
+    QToolButton* find = nullptr;
+    if (m_config.picker) {
+        connect(addTool(QStringLiteral("btnSet"), QStringLiteral("表格设置")),
+                &QToolButton::clicked, this, &RecordBrowser::gridSettings);
+        find = addTool(QStringLiteral("btnFind"), QStringLiteral("查找"));
+        connect(addTool(QStringLiteral("btnAllRecord"), QStringLiteral("全部")),
+                &QToolButton::clicked, this, &RecordBrowser::showAll);
+        addModuleTools(BrowserTool::Place::BeforeNew);
+        connect(addTool(QStringLiteral("btnSelect"), QStringLiteral("选中跳转")),
+                &QToolButton::clicked, this, &RecordBrowser::choose);
+    } else {
+        addModuleTools(BrowserTool::Place::BeforeNew);
+        connect(addTool(QStringLiteral("btnNew"), QStringLiteral("新增")), &QToolButton::clicked,
+                this, &RecordBrowser::addRecord);
+        connect(addTool(QStringLiteral("btnModif"), QStringLiteral("修改")),
+                &QToolButton::clicked, this, &RecordBrowser::modifyRecord);
+        connect(addTool(QStringLiteral("btnDel"), QStringLiteral("删除")), &QToolButton::clicked,
+                this, &RecordBrowser::deleteRecord);
+        find = addTool(QStringLiteral("btnFind"), QStringLiteral("查找"));
+        connect(addTool(QStringLiteral("btnAllRecord"), QStringLiteral("全部")),
+                &QToolButton::clicked, this, &RecordBrowser::showAll);
+        connect(addTool(QStringLiteral("btnExport"), QStringLiteral("导出")),
+                &QToolButton::clicked, this, &RecordBrowser::exportList);
+        addTool(QStringLiteral("btnPrint"), QStringLiteral("打印"));
+        m_toolBar->actions().constLast()->setVisible(false); // never shown
+        connect(addTool(QStringLiteral("btnSet"), QStringLiteral("表格设置")),
+                &QToolButton::clicked, this, &RecordBrowser::gridSettings);
+    }
+    addModuleTools(BrowserTool::Place::BeforeExit);
+    connect(addTool(QStringLiteral("btnExit"), QStringLiteral("退出")), &QToolButton::clicked,
+            this, &QDialog::reject);
+    find->setCheckable(true);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(splitter, 1);
+
+    if (m_config.tree != BrowserTree::None) {
+        auto* left = new QWidget(splitter);
+        auto* leftLayout = new QVBoxLayout(left);
+        leftLayout->setContentsMargins(2, 2, 2, 2);
+        leftLayout->addWidget(new QLabel(QStringLiteral("部门导航"), left));
+        m_tree = new QTreeWidget(left);
+        m_tree->setObjectName(QStringLiteral("tvBM"));
+        m_tree->setHeaderHidden(true);
+        m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        leftLayout->addWidget(m_tree);
+        splitter->addWidget(left);
+        connect(m_tree, &QTreeWidget::currentItemChanged, this,
+                &RecordBrowser::treeSelectionChanged);
+    }
+
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(2, 2, 2, 2);
+
+    // The find panel: hidden until "查找" is down.
+    QWidget* findPanel;
+    if (m_config.picker)
+        findPanel = new QGroupBox(QStringLiteral("快速查找栏"), right);
+    else
+        findPanel = new QWidget(right);
+    m_findPanel = findPanel;
+    m_findPanel->setObjectName(QStringLiteral("pnlFind"));
+    auto* findLayout = new QHBoxLayout(m_findPanel);
+    findLayout->setContentsMargins(2, 2, 2, 2);
+    findLayout->addWidget(new QLabel(QStringLiteral("查找项目"), m_findPanel));
+    m_findField = new QComboBox(m_findPanel);
+    m_findField->setObjectName(QStringLiteral("cbbField"));
+    m_findField->setEditable(false);
+    for (const FindField& f : std::as_const(m_config.findFields))
+        m_findField->addItem(f.caption);
+    m_findField->setCurrentIndex(m_config.findFields.isEmpty() ? -1 : 0);
+    findLayout->addWidget(m_findField);
+    findLayout->addWidget(new QLabel(QStringLiteral("查找数据"), m_findPanel));
+    m_findText = new QLineEdit(m_findPanel);
+    m_findText->setObjectName(QStringLiteral("edtFindData"));
+    findLayout->addWidget(m_findText, 1);
+    auto* findButton = new QPushButton(QStringLiteral("查找"), m_findPanel);
+    findButton->setObjectName(QStringLiteral("RzbtnFind"));
+    findButton->setAutoDefault(false);
+    findLayout->addWidget(findButton);
+    auto* exFind = new QPushButton(QStringLiteral("高级查询..."), m_findPanel);
+    exFind->setObjectName(QStringLiteral("RzbtnExFind"));
+    exFind->setVisible(false); // never shown
+    findLayout->addWidget(exFind);
+    m_findPanel->setVisible(false);
+    rightLayout->addWidget(m_findPanel);
+    connect(find, &QToolButton::toggled, m_findPanel, &QWidget::setVisible);
+
+    m_findTimer = new QTimer(this);
+    m_findTimer->setSingleShot(true);
+    m_findTimer->setInterval(FindPauseMs);
+    connect(m_findTimer, &QTimer::timeout, this, &RecordBrowser::findContains);
+    connect(m_findText, &QLineEdit::textChanged, this, &RecordBrowser::findTextEdited);
+    connect(findButton, &QPushButton::clicked, this, &RecordBrowser::findExact);
+
+    m_gridGroup = new QGroupBox(m_config.gridCaption, right);
+    auto* gridLayout = new QVBoxLayout(m_gridGroup);
+    gridLayout->setContentsMargins(2, 2, 2, 2);
+    m_grid = new QTableView(m_gridGroup);
+    m_grid->setObjectName(m_config.gridName);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setAlternatingRowColors(true);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_model = new QSqlQueryModel(this);
+    m_grid->setModel(m_model);
+    m_gridView = new GridView(m_grid);
+    gridLayout->addWidget(m_grid);
+    rightLayout->addWidget(m_gridGroup, 1);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(splitter->count() - 1, 1);
+    if (m_tree)
+        splitter->setSizes({180, 720});
+    connect(m_gridView, &GridView::sortRequested, this, &RecordBrowser::sortRequested);
+    connect(m_grid, &QTableView::doubleClicked, this, [this] {
+        if (m_config.picker)
+            choose();
+        else
+            modifyRecord();
+    });
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    if (!m_config.hasLeftCaption.isEmpty()) {
+        m_leftBox = new QCheckBox(m_config.hasLeftCaption, status);
+        m_leftBox->setObjectName(QStringLiteral("chkLzFlag"));
+        status->addWidget(m_leftBox);
+        connect(m_leftBox, &QCheckBox::clicked, this, &RecordBrowser::leftBoxClicked);
+    }
+    m_hint = new QLabel(m_config.hint, status);
+    m_hint->setObjectName(QStringLiteral("stspn1"));
+    status->addWidget(m_hint, 1);
+    outer->addWidget(status);
+}
+
+void RecordBrowser::startTree()
+{
+    if (m_config.tree == BrowserTree::None)
+        return;
+    bool ok = false;
+    if (m_config.tree == BrowserTree::Custom) {
+        ok = createTree();
+    } else {
+        m_treeUtils = new TTreeUtils(m_tree, QStringLiteral("所有部门"), QStringLiteral("Bmmc"),
+                                     QStringLiteral("PID"), QStringLiteral("ID"),
+                                     QStringLiteral("dm_bmxx"), dmHRM().conn, this);
+        // A selection made by the fill itself is not the user's choice.
+        connect(m_treeUtils, &TTreeUtils::fillFinished, this, [this] { m_treeFilling = false; });
+        m_treeFilling = true;
+        ok = m_treeUtils->isValid() && m_treeUtils->fill();
+        if (!ok)
+            m_treeFilling = false;
+    }
+    if (!ok)
+        MessageBox::error(this, QStringLiteral("部门导航树创建失败！"));
+}
+
+QString RecordBrowser::treeFilter(QTreeWidgetItem* node, QString* error)
+{
+    if (!m_treeUtils)
+        return QStringLiteral("All");
+    return m_treeUtils->departmentFilter(node, error);
+}
+
+void RecordBrowser::treeSelectionChanged()
+{
+    if (m_treeFilling || !m_tree)
+        return;
+    QTreeWidgetItem* node = m_tree->currentItem();
+    if (!node)
+        return;
+    QString error;
+    const QString filter = treeFilter(node, &error);
+    if (filter.isEmpty()) {
+        MessageBox::error(this, error);
+        return;
+    }
+    if (!m_statement.setFilter(filter))
+        return;
+    if (m_leftBox)
+        m_statement.setLeftTicked(m_leftBox->isChecked());
+    reload();
+}
+
+void RecordBrowser::showAll()
+{
+    m_statement.resetFilter();
+    if (m_leftBox)
+        m_statement.setLeftTicked(m_leftBox->isChecked());
+    reload();
+}
+
+void RecordBrowser::leftBoxClicked()
+{
+    showAll();
+}
+
+void RecordBrowser::findTextEdited()
+{
+    if (m_config.findEnabled)
+        m_findTimer->start();
+}
+
+void RecordBrowser::findContains()
+{
+    m_findTimer->stop();
+    runFind(BrowserStatement::FindMode::Contains);
+}
+
+void RecordBrowser::findExact()
+{
+    m_findTimer->stop();
+    runFind(BrowserStatement::FindMode::Exact);
+}
+
+void RecordBrowser::runFind(BrowserStatement::FindMode mode)
+{
+    if (!m_config.findEnabled || m_config.findFields.isEmpty())
+        return;
+    QString error;
+    if (!m_statement.setFind(m_config.findTable, m_config.findFields,
+                             m_findField->currentIndex(), m_findText->text(), mode, &error)) {
+        MessageBox::error(this, error);
+        return;
+    }
+    reload();
+}
+
+void RecordBrowser::sortRequested(const QString& field, Qt::SortOrder order)
+{
+    QStringList columns;
+    const QSqlRecord rec = m_model->record();
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    if (!m_statement.setSort(field, order == Qt::DescendingOrder, columns))
+        return;
+    // The first row becomes current: following the old one could fetch the whole list.
+    run({}, 0);
+}
+
+bool RecordBrowser::reload(const QVariant& currentKey, int currentRow)
+{
+    // Any reload but a sort forgets the sort; the arrow stays as it is.
+    m_statement.clearSort();
+    return run(currentKey, currentRow);
+}
+
+bool RecordBrowser::run(const QVariant& key, int row)
+{
+    const SqlStatement st = m_statement.statement();
+    Dataset ds(dmHRM().conn);
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (!ds.open()) {
+        m_model->clear();
+        MessageBox::error(this, ds.lastError());
+        reloaded();
+        return false;
+    }
+    m_model->setQuery(ds.takeQuery());
+    if (!(key.isValid() && selectKey(key)) && m_model->rowCount() > 0) {
+        while (row >= m_model->rowCount() && m_model->canFetchMore())
+            m_model->fetchMore();
+        const int r = qBound(0, row, m_model->rowCount() - 1);
+        m_grid->setCurrentIndex(m_model->index(r, m_gridView->visibleColumnsInOrder().value(0)));
+    }
+    reloaded();
+    return true;
+}
+
+int RecordBrowser::keyColumn() const
+{
+    const TableDef* def = schema::findTable(m_config.table);
+    return def ? m_model->record().indexOf(def->key) : -1;
+}
+
+int RecordBrowser::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+int RecordBrowser::currentRow() const
+{
+    if (m_model->rowCount() == 0)
+        return -1;
+    const int r = m_grid->currentIndex().row();
+    return r < 0 ? 0 : r; // the list always has a current row while it is not empty
+}
+
+QVariant RecordBrowser::currentKey() const
+{
+    const int r = currentRow();
+    const int k = keyColumn();
+    if (r < 0 || k < 0)
+        return {};
+    return m_model->record(r).value(k);
+}
+
+QVariantMap RecordBrowser::currentValues() const
+{
+    QVariantMap out;
+    const int r = currentRow();
+    if (r < 0)
+        return out;
+    const QSqlRecord rec = m_model->record(r);
+    for (int i = 0; i < rec.count(); ++i)
+        out.insert(rec.fieldName(i), rec.value(i));
+    return out;
+}
+
+bool RecordBrowser::selectKey(const QVariant& key)
+{
+    const int k = keyColumn();
+    if (k < 0 || !key.isValid())
+        return false;
+    const int column = m_gridView->visibleColumnsInOrder().value(0);
+    for (int r = 0;; ++r) {
+        if (r >= m_model->rowCount()) {
+            if (!m_model->canFetchMore())
+                return false;
+            m_model->fetchMore();
+            if (r >= m_model->rowCount())
+                return false;
+        }
+        if (m_model->data(m_model->index(r, k)) == key) {
+            m_grid->setCurrentIndex(m_model->index(r, column));
+            m_grid->scrollTo(m_grid->currentIndex());
+            return true;
+        }
+    }
+}
+
+void RecordBrowser::addRecord()
+{
+    openEditor(EditorMode::New, {});
+}
+
+void RecordBrowser::modifyRecord()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    openEditor(EditorMode::Edit, currentKey());
+}
+
+void RecordBrowser::openEditor(EditorMode mode, const QVariant& key)
+{
+    if (!m_config.editor)
+        return;
+    RecordEditor* editor = m_config.editor(this);
+    editor->setAttribute(Qt::WA_DeleteOnClose, false);
+    editor->setMode(mode, key);
+    editor->setContext(EditorContext::ModuleBrowser);
+    // A saved row shows in the list at once and becomes its current row.
+    connect(editor, &RecordEditor::saved, this,
+            [this](const QVariant& savedKey) { reload(savedKey, currentRow()); });
+    editor->exec();
+    delete editor;
+}
+
+void RecordBrowser::deleteRecord()
+{
+    if (!m_config.editRight.isEmpty() && !loginInfo().hasRight(m_config.editRight)) {
+        showNoRights(this);
+        return;
+    }
+    if (m_model->rowCount() == 0)
+        return;
+    const int row = currentRow();
+    const QVariant key = currentKey();
+    if (MessageBox::show(this, QMessageBox::Question, QStringLiteral("您确定要删除选中的信息吗？"),
+                         MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
+                         QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    QString error;
+    if (!key.isValid() || !deleteRow(key, &error)) {
+        MessageBox::error(this, error.isEmpty() ? QStringLiteral("无法确定要删除的记录") : error);
+        return;
+    }
+    reload({}, row);
+}
+
+bool RecordBrowser::deleteRow(const QVariant& key, QString* error)
+{
+    return RecordWriter::remove(dmHRM().conn, m_config.table, key, error);
+}
+
+void RecordBrowser::exportList()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    // The file holds every row of the list, not only those fetched so far.
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    TfrmExport::run(this, m_grid, m_config.caption);
+}
+
+void RecordBrowser::gridSettings()
+{
+    if (!m_config.settingsEnabled)
+        return;
+#ifdef HRM_HAVE_GRIDSET
+    TfrmGridSet::run(this, m_config.gridKey);
+#endif
+    // Reloaded however the dialog closed.
+    QString error;
+    if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))
+        MessageBox::error(this, error);
+}
+
+void RecordBrowser::choose()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    m_chosen = currentValues();
+    accept();
+}
+
+void RecordBrowser::done(int result)
+{
+    // Closing ends the list's result and any fill still running.
+    m_findTimer->stop();
+    m_model->clear();
+    delete m_treeUtils;
+    m_treeUtils = nullptr;
+    QDialog::done(result);
+}
+
+} // namespace hrm

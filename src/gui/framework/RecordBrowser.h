@@ -1,0 +1,186 @@
+#pragma once
+
+#include "data/BrowserStatement.h"
+#include "framework/RecordEditor.h"
+
+#include <QDialog>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSqlQueryModel;
+class QTableView;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace hrm {
+
+class GridView;
+class RecordBrowser;
+class TTreeUtils;
+
+// The navigation tree on the left of a browser.
+enum class BrowserTree {
+    None,
+    Departments, // dm_bmxx under "所有部门"; selecting a node filters by BmID
+    Custom       // the module builds its own tree (createTree/treeFilter), e.g. goods types
+};
+
+// A tool button a module adds to the browser's tool bar.
+struct BrowserTool
+{
+    enum class Place { BeforeNew, BeforeExit };
+    QString objectName; // "btnZzlx"
+    QString text;       // "证照类型"
+    Place place = Place::BeforeNew;
+    std::function<void(RecordBrowser&)> onClick;
+};
+
+// What sets one record browser apart: a plain declaration of values.
+struct BrowserConfig
+{
+    QString objectName; // the window class, "TfrmShgx"
+    QString caption;    // "社会关系管理"
+
+    // The base statement: select part, order part; the where part follows from the has-left
+    // box and the tree.
+    QString selectPart;        // "select * from rs_Shgx "
+    QString orderPart;         // "order by Yggh Desc "; empty: the database's order
+    QString hasLeftCaption;    // "查看离职人员社会关系"; empty: no has-left box
+    bool hasLeftInverted = false; // the box lists rows with LzFlag false when ticked
+    QString hint;              // the status pane stspn1
+
+    QString table;        // the table the list shows, whose row key edit and delete use
+    QString gridKey;      // "frmShgx_grdShgx"
+    QString gridName;     // "grdShgx"
+    QString gridCaption;  // the group over the grid, "员工社会关系信息列表"
+
+    QString viewRight; // tested by the opener (the main window)
+    QString editRight; // tested on delete; the editor tests it on save
+
+    QList<FindField> findFields; // the find panel's entries, the first selected at first
+    QString findTable;           // the table the find reads; empty: `table`
+
+    BrowserTree tree = BrowserTree::Departments;
+
+    // The module's editor, created for one opening; the browser sets mode and context.
+    std::function<RecordEditor*(QWidget* parent)> editor;
+
+    QList<BrowserTool> tools;
+
+    // A picker: no add, change or delete; "选中跳转" and a double-click choose the current
+    // row and close with OK.
+    bool picker = false;
+    bool settingsEnabled = true; // "表格设置" opens the settings dialog
+    bool findEnabled = true;     // typing and "查找" in the find panel search
+};
+
+// A record browser: lists the rows of one table in a grid, filtered by the department tree
+// and the has-left box, with a find panel above the grid and tool buttons to add, change and
+// delete rows through the module's editor. Lists are fetched as they are scrolled, so a large
+// table opens at once. A module is a BrowserConfig, and a subclass only for what is its own.
+class RecordBrowser : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit RecordBrowser(const BrowserConfig& config, QWidget* parent = nullptr);
+    ~RecordBrowser() override;
+
+    const BrowserConfig& config() const { return m_config; }
+
+    // Runs the current statement again; the row with `currentKey` becomes current, else the
+    // row at `currentRow` (or the last one). False when the statement failed (the message was
+    // shown and the list is empty).
+    bool reload(const QVariant& currentKey = {}, int currentRow = 0);
+
+    // The actions of the tool bar, callable by modules and tests.
+    void addRecord();    // "新增"
+    void modifyRecord(); // "修改", double-click
+    void deleteRecord(); // "删除"
+    void showAll();      // "全部", the has-left box
+    void exportList();   // "导出"
+    void gridSettings(); // "表格设置"
+    void findExact();    // "查找" beside the find text
+    void findContains(); // every change of the find text (after a short pause)
+    void choose();       // picker: "选中跳转", double-click
+
+    // The list.
+    QSqlQueryModel* model() const { return m_model; }
+    QTableView* grid() const { return m_grid; }
+    GridView* gridView() const { return m_gridView; }
+    int rowCount() const; // rows fetched so far
+    int currentRow() const; // -1 when the list is empty
+    QVariant currentKey() const;
+    QVariantMap currentValues() const; // the current row by column name
+    bool selectKey(const QVariant& key); // fetches on until the row is found
+    const BrowserStatement& statement() const { return m_statement; }
+
+    // Picker: the row chosen with "选中跳转".
+    const QVariantMap& chosenRow() const { return m_chosen; }
+
+    QTreeWidget* tree() const { return m_tree; }
+    TTreeUtils* treeUtils() const { return m_treeUtils; }
+    QToolBar* toolBar() const { return m_toolBar; }
+    QToolButton* toolButton(const QString& objectName) const;
+
+protected:
+    void done(int result) override;
+
+    // Hooks for modules that go beyond the pattern.
+    // Opens the editor; the default uses config().editor.
+    virtual void openEditor(EditorMode mode, const QVariant& key);
+    // Deletes the row with the key; the default deletes it from config().table.
+    virtual bool deleteRow(const QVariant& key, QString* error);
+    // A tree of the module's own (BrowserTree::Custom): fill it, and give a node's filter.
+    virtual bool createTree() { return false; }
+    virtual QString treeFilter(QTreeWidgetItem* node, QString* error);
+    // After every reload.
+    virtual void reloaded() {}
+
+private:
+    void buildUi();
+    QToolButton* addTool(const QString& objectName, const QString& text);
+    void startTree();
+    void treeSelectionChanged();
+    void leftBoxClicked();
+    void findTextEdited();
+    void runFind(BrowserStatement::FindMode mode);
+    void sortRequested(const QString& field, Qt::SortOrder order);
+    bool run(const QVariant& currentKey, int currentRow);
+    int keyColumn() const;
+
+    BrowserConfig m_config;
+    BrowserStatement m_statement;
+
+    QToolBar* m_toolBar = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    TTreeUtils* m_treeUtils = nullptr;
+    bool m_treeFilling = false;
+    QWidget* m_findPanel = nullptr;
+    QComboBox* m_findField = nullptr;
+    QLineEdit* m_findText = nullptr;
+    QTimer* m_findTimer = nullptr;
+    QGroupBox* m_gridGroup = nullptr;
+    QTableView* m_grid = nullptr;
+    GridView* m_gridView = nullptr;
+    QSqlQueryModel* m_model = nullptr;
+    QCheckBox* m_leftBox = nullptr;
+    QLabel* m_hint = nullptr;
+    QVariantMap m_chosen;
+};
+
+} // namespace hrm

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "data/EmployeeHandOver.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QLineEdit;
+class QPushButton;
+class QGridLayout;
+
+namespace hrm {
+
+class Database;
+class TovDateEdit;
+
+enum class EditorMode { New, Edit };
+// Who opened the editor: a module's browser, or the employee editor, which hands over the
+// employee being edited.
+enum class EditorContext { ModuleBrowser, EmployeeEditor };
+// The picker behind the employee number's button.
+enum class EmployeePicker { Serving, Left };
+
+// One control of an editor and the column it edits. Declared with the builders below:
+//   EditorField::edit(u"edtQsxm"_s, u"亲属姓名:"_s, u"Qsxm"_s).required(u"请…"_s).trim()
+struct EditorField
+{
+    enum class Kind {
+        Edit,     // one line of text
+        Combo,    // combo box: items from a dictionary table or a fixed list; typing allowed
+        Date,     // TovDateEdit; its empty value is stored as no date
+        Memo,     // several lines
+        Integer,  // one line, digits only; empty is stored as no value
+        Float,    // one line, a number
+        Check,    // check box; the label is its text
+        ReadOnly  // one line shown but not typed into
+    };
+
+    Kind kind = Kind::Edit;
+    QString objectName;      // "edtQsxm"
+    QString label;           // "亲属姓名:"
+    QString column;          // "Qsxm"; empty for a control the module handles itself
+    QString requiredMessage; // shown when the text, trimmed, is empty; empty: not required
+    bool trimmed = false;    // stored trimmed of leading and trailing blanks
+    QString dictTable;       // combo items from "select * from " + dictTable ...
+    QString dictColumn;      // ... this column's texts
+    QStringList items;       // or these fixed items
+    bool typing = true;      // a combo box accepts typed text
+    bool wide = false;       // spans the whole width of the dialog (memos always do)
+
+    static EditorField edit(const QString& objectName, const QString& label,
+                            const QString& column);
+    static EditorField combo(const QString& objectName, const QString& label,
+                             const QString& column, const QString& dictTable = {},
+                             const QString& dictColumn = QStringLiteral("ID"));
+    static EditorField date(const QString& objectName, const QString& label,
+                            const QString& column);
+    static EditorField memo(const QString& objectName, const QString& label,
+                            const QString& column);
+    static EditorField integer(const QString& objectName, const QString& label,
+                               const QString& column);
+    static EditorField real(const QString& objectName, const QString& label,
+                            const QString& column);
+    static EditorField check(const QString& objectName, const QString& label,
+                             const QString& column);
+    static EditorField readOnly(const QString& objectName, const QString& label,
+                                const QString& column);
+
+    EditorField& required(const QString& message)
+    {
+        requiredMessage = message;
+        return *this;
+    }
+    EditorField& trim()
+    {
+        trimmed = true;
+        return *this;
+    }
+    EditorField& withItems(const QStringList& fixedItems)
+    {
+        items = fixedItems;
+        return *this;
+    }
+    EditorField& noTyping()
+    {
+        typing = false;
+        return *this;
+    }
+    EditorField& spanning()
+    {
+        wide = true;
+        return *this;
+    }
+};
+
+// What sets one record editor apart: a plain declaration of values.
+struct EditorConfig
+{
+    QString objectName; // the window class, "TfrmShgxEdit"
+    QString caption;    // "社会关系信息编辑"
+    QString table;      // the table written, "rs_Shgx"
+    QString editRight;  // right tested on saving, "N02"; empty: none
+
+    // The employee block: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
+    // with the sex and department identifier kept without a control.
+    bool employeeBlock = true;
+    EmployeePicker picker = EmployeePicker::Serving;
+    QString noEmployeeMessage; // "请正确选择要添加社会关系的员工信息！"
+    QString firstField;        // focused when bound to an employee; empty: the first own field
+
+    QList<EditorField> fields; // the module's own controls, in order
+};
+
+// A record editor: a modal dialog with one control per column of a row, built from an
+// EditorConfig. It is opened in new mode or in edit mode on a row key, from a module's browser
+// or from the employee editor (with the employee handed over), and writes the row when saved:
+// "保存新增" saves and starts a new row for the same employee, "保存退出" saves and closes,
+// "取消" closes. Module editors subclass it for their own checks, columns and steps through
+// the virtual hooks.
+class RecordEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit RecordEditor(const EditorConfig& config, QWidget* parent = nullptr);
+
+    // The two inputs, set before the editor is shown.
+    void setMode(EditorMode mode, const QVariant& rowKey = {});
+    void setContext(EditorContext context, const EmployeeHandOver& employee = {});
+
+    EditorMode mode() const { return m_mode; }
+    QVariant rowKey() const { return m_rowKey; } // the row edited (edit mode)
+    QVariant lastSavedKey() const { return m_lastSaved; } // invalid until a save succeeded
+    EditorContext context() const { return m_context; }
+    const EditorConfig& config() const { return m_config; }
+
+    // The employee of the row: into the four controls and the kept sex and department.
+    void setEmployee(const EmployeeHandOver& employee);
+    EmployeeHandOver employee() const;
+    // Opens the picker; on OK the chosen employee is taken.
+    void chooseEmployee();
+
+    // Saves the row (checks first); true when it was written.
+    bool save();
+    void saveNew();  // "保存新增"
+    void saveExit(); // "保存退出"
+
+    // Controls by object name.
+    QWidget* control(const QString& objectName) const;
+    template<typename T>
+    T* control(const QString& objectName) const
+    {
+        return qobject_cast<T*>(control(objectName));
+    }
+    // A declared field's value as it is written, and setting it as a loaded value is shown.
+    QVariant fieldValue(const EditorField& field) const;
+    void setFieldValue(const EditorField& field, const QVariant& value);
+    const EditorField* field(const QString& objectName) const;
+
+signals:
+    // A row was written; the browser shows it as its current row.
+    void saved(const QVariant& rowKey);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+    // Hooks for module editors; the defaults do nothing (or the plain write).
+    // After the combo boxes have been filled (FormCreate).
+    virtual void created() {}
+    // After every control was emptied (FormShow, and "保存新增" after a save).
+    virtual void cleared() {}
+    // After the row of edit mode was loaded into the controls; `row` holds every column.
+    virtual void loaded(const QVariantMap& row) { Q_UNUSED(row) }
+    // Further checks after the standard ones; show the message and return false to stop.
+    virtual bool validate() { return true; }
+    // Further columns to write, or changes to the collected ones.
+    virtual void collect(QVariantMap& values) { Q_UNUSED(values) }
+    // Writes the row; the default appends it (new mode) or changes the row with the key.
+    virtual bool writeRow(const QVariantMap& values, QVariant* key, QString* error);
+    // Further writes after the row, in the same transaction.
+    virtual bool afterWrite(const QVariant& key, QString* error)
+    {
+        Q_UNUSED(key)
+        Q_UNUSED(error)
+        return true;
+    }
+
+    Database& database() const;
+    // The grid the module's own controls are laid out in (two label/control pairs a row), for
+    // a module that adds a control of its own.
+    QGridLayout* fieldsLayout() const { return m_fieldsLayout; }
+    void addToLayout(const QString& label, QWidget* control, bool wide = false);
+
+private:
+    void buildEmployeeBlock(QGridLayout* layout);
+    QWidget* createControl(const EditorField& field);
+    void fillCombos();
+    void clearControls(bool keepEmployee);
+    void prepare();
+    void loadRow();
+    void focusFirstField();
+
+    EditorConfig m_config;
+    EditorMode m_mode = EditorMode::New;
+    QVariant m_rowKey;
+    QVariant m_lastSaved;
+    EditorContext m_context = EditorContext::ModuleBrowser;
+    EmployeeHandOver m_handOver;
+    bool m_prepared = false;
+
+    QLineEdit* m_yggh = nullptr;
+    QLineEdit* m_ygxm = nullptr;
+    QLineEdit* m_bmmc = nullptr;
+    QLineEdit* m_ygzw = nullptr;
+    QString m_ygxb; // kept without a control
+    int m_bmId = 0;
+
+    QGridLayout* m_fieldsLayout = nullptr;
+    int m_layoutRow = 0;
+    int m_layoutColumn = 0;
+    QHash<QString, QWidget*> m_controls; // by object name, lower case
+};
+
+} // namespace hrm
