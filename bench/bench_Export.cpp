@@ -9,7 +9,8 @@
 
 #include <sys/resource.h>
 
-namespace {
+namespace
+{
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -64,16 +65,20 @@ void BM_Export(benchmark::State& state, hrm::ExportFormat format)
             return;
         }
     }
-    state.counters["rows_per_s"] = benchmark::Counter(double(rows) * double(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_growth_kb"] = double(peakKb() - before);
 }
 
 // Small first, so the larger run shows only the growth the extra rows cause.
 BENCHMARK_CAPTURE(BM_Export, xlsx, hrm::ExportFormat::Xlsx)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, hrm::ExportFormat::Csv)
-    ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,7 +3,8 @@
 #include <QDir>
 #include <QSaveFile>
 
-namespace hrm {
+namespace hrm
+{
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -22,7 +23,8 @@ QString exportExtension(ExportFormat format)
     return {};
 }
 
-namespace exportdetail {
+namespace exportdetail
+{
 
 QString csvField(const QString& cell)
 {
@@ -121,7 +123,8 @@ ExportResult writeFailure(const QString& fileName, const QString& reason)
 
 } // namespace exportdetail
 
-namespace {
+namespace
+{
 
 using exportdetail::writeFailure;
 
@@ -129,8 +132,7 @@ constexpr int progressEvery = 256;
 constexpr qsizetype flushAt = 256 * 1024;
 
 // The lines of one text format.
-struct TextLayout
-{
+struct TextLayout {
     QByteArray prologue;
     QByteArray epilogue;
     QString (*line)(const QStringList& cells, bool header);

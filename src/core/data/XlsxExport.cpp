@@ -16,11 +16,13 @@
 #include <future>
 #include <utility>
 
-namespace hrm::exportdetail {
+namespace hrm::exportdetail
+{
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr int progressEvery = 256;
 constexpr int cellTextMax = 32767; // longest text a worksheet cell holds
@@ -85,8 +87,7 @@ bool completeZip(const QString& path)
 }
 
 // Owns the workbook until it is closed, so every early return frees it.
-struct Workbook
-{
+struct Workbook {
     lxw_workbook* book = nullptr;
     ~Workbook()
     {
@@ -176,8 +177,7 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
     while (rows.next && rows.next(cells)) {
         const lxw_row_t row = lxw_row_t(result.rows + 1);
         if (row >= LXW_ROW_MAX)
-            return writeFailure(fileName,
-                                u"行数超过电子表格的上限（%1 行）"_s.arg(LXW_ROW_MAX));
+            return writeFailure(fileName, u"行数超过电子表格的上限（%1 行）"_s.arg(LXW_ROW_MAX));
         const int n = columns > 0 ? std::min<int>(columns, int(cells.size())) : int(cells.size());
         for (int c = 0; c < n && c < LXW_COL_MAX; ++c) {
             const QString& cell = cells.at(c);
@@ -225,10 +225,10 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
         return writeFailure(fileName, u"写入的文件不完整"_s);
 
     // Keep the permissions of the file being replaced; a new file gets the usual ones.
-    const QFile::Permissions perms =
-        target.exists() ? QFile::permissions(fileName)
-                        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                              QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions perms = target.exists() ? QFile::permissions(fileName)
+                                                     : QFile::ReadOwner | QFile::WriteOwner |
+                                                           QFile::ReadUser | QFile::WriteUser |
+                                                           QFile::ReadGroup | QFile::ReadOther;
     temp.setPermissions(perms);
     // rename() replaces the old file in one step: readers see the old file or the new one.
     if (std::rename(tempPath.constData(), QFile::encodeName(fileName).constData()) != 0)

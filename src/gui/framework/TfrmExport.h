@@ -15,7 +15,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace hrm {
+namespace hrm
+{
 
 // "导出数据": writes every row of a list, in the list's order, to a worksheet, a tab-separated
 // text, a web page or a CSV file. The first row holds the column titles.
@@ -31,6 +32,9 @@ public:
     // horizontal header.
     TfrmExport(QAbstractItemModel* model, const QList<int>& columns, const QString& title,
                QWidget* parent = nullptr);
+    // A grid as the user sees it: its visible columns in their shown order and widths, each
+    // cell as the grid's delegate shows it.
+    TfrmExport(QTableView* grid, const QString& title, QWidget* parent = nullptr);
 
     void setCellText(CellText cellText) { m_cellText = std::move(cellText); }
     void setColumnWidths(const QList<int>& pixels) { m_widths = pixels; } // per entry of columns
@@ -38,9 +42,10 @@ public:
     // Shows the dialog modally for the given rows and columns.
     static void run(QWidget* parent, QAbstractItemModel* model, const QList<int>& columns,
                     const QString& title);
-    // Shows the dialog for a grid as the user sees it: its visible columns in their shown
-    // order and widths, each cell as the grid's delegate shows it.
+    // Shows the dialog for a grid (see the constructor).
     static void run(QWidget* parent, QTableView* grid, const QString& title);
+    // The model columns a grid shows, in the order shown.
+    static QList<int> visibleColumns(const QTableView* grid);
 
     // The default cell text of a display value.
     static QString displayText(const QVariant& value);

@@ -13,11 +13,11 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 // Rows served from a list, as a grid would serve them one by one.
-struct ListRows
-{
+struct ListRows {
     QList<QStringList> data;
     qsizetype at = 0;
 
@@ -45,8 +45,7 @@ ExportRows generated(qint64 count)
     r.next = [i = qint64(0), count](QStringList& cells) mutable {
         if (i >= count)
             return false;
-        cells = {u"E%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"姓名%1"_s.arg(i),
-                 u"%1.5"_s.arg(i)};
+        cells = {u"E%1"_s.arg(i, 6, 10, QLatin1Char('0')), u"姓名%1"_s.arg(i), u"%1.5"_s.arg(i)};
         ++i;
         return true;
     };
@@ -188,7 +187,8 @@ void tst_Exporters::textFormats()
     const QString file = dir.filePath(u"out."_s + exportExtension(format));
 
     // The second row is short: missing cells are written empty.
-    ListRows src{{{u"00123"_s, u"他说\"好\", 然后走了"_s, u"1,5"_s}, {QString(), u"第一行\n第二行"_s}}};
+    ListRows src{
+        {{u"00123"_s, u"他说\"好\", 然后走了"_s, u"1,5"_s}, {QString(), u"第一行\n第二行"_s}}};
     ExportRows rows = src.rows({u"工号"_s, u"备注"_s, u"金额"_s});
     const ExportResult r = exportRows(format, file, rows);
     QVERIFY2(r.ok(), qPrintable(r.error));
@@ -272,12 +272,12 @@ void tst_Exporters::worksheetHoldsCellsAsTextOrNumber()
     const QString sheet = QString::fromUtf8(parts.value(u"xl/worksheets/sheet1.xml"_s));
     QVERIFY2(!sheet.isEmpty(), "no first worksheet");
     // All text is inline in constant-memory mode; the shared-string table is not used.
-    for (const QString& text : {u"工号"_s, u"00123"_s, u"张三 &amp; &lt;李四&gt;"_s, u"0456"_s,
-                                u"abc"_s, u"7"_s})
+    for (const QString& text :
+         {u"工号"_s, u"00123"_s, u"张三 &amp; &lt;李四&gt;"_s, u"0456"_s, u"abc"_s, u"7"_s})
         QVERIFY2(sheet.contains(u"<t>"_s + text + u"</t>"_s), qPrintable(text));
     QVERIFY(sheet.contains(u"<c r=\"C2\" s=\"0\"><v>12.5</v></c>"_s) ||
             sheet.contains(u"<c r=\"C2\"><v>12.5</v></c>"_s));
-    QVERIFY(!sheet.contains(u"r=\"B3\""_s)); // an empty cell is left out
+    QVERIFY(!sheet.contains(u"r=\"B3\""_s));          // an empty cell is left out
     QVERIFY(sheet.contains(u"<pane ySplit=\"1\""_s)); // titles stay in view
 }
 
@@ -287,8 +287,8 @@ void tst_Exporters::worksheetSheetNameAndLongText()
     const QString file = dir.filePath(u"a.xlsx"_s);
     ListRows src{{{QString(40000, u'字')}}};
     ExportRows rows = src.rows({u"备注"_s});
-    const ExportResult r =
-        exportRows(ExportFormat::Xlsx, file, rows, {u"'[员工]: 名单/2024? "_s + u"很长"_s.repeated(20), {}});
+    const ExportResult r = exportRows(ExportFormat::Xlsx, file, rows,
+                                      {u"'[员工]: 名单/2024? "_s + u"很长"_s.repeated(20), {}});
     QVERIFY2(r.ok(), qPrintable(r.error));
     const QMap<QString, QByteArray> parts = unzip(readAll(file));
     const QString book = QString::fromUtf8(parts.value(u"xl/workbook.xml"_s));
