@@ -10,11 +10,13 @@
 #include <utility>
 #include <vector>
 
-namespace hrm {
+namespace hrm
+{
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 std::optional<int> toId(const QVariant& v)
 {
@@ -64,7 +66,7 @@ bool DepartmentTree::readRows(QList<Row>* rows, QString* error,
         return false;
     const TableDef* def = schema::findTable(m_columns.table);
     QString sql = u"select %1, %2, %3 from %4"_s.arg(m_columns.key, m_columns.parent,
-                                                    m_columns.name, m_columns.table);
+                                                     m_columns.name, m_columns.table);
     if (!def->key.isEmpty())
         sql += u" order by "_s + def->key;
     Dataset ds(m_db);

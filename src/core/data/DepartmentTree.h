@@ -7,7 +7,8 @@
 #include <atomic>
 #include <optional>
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 

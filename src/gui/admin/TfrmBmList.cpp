@@ -11,7 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm {
+namespace hrm
+{
 
 TfrmBmList::TfrmBmList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,10 +67,9 @@ TfrmBmList::TfrmBmList(QWidget* parent)
     connect(tvBMList, &QTreeWidget::itemDoubleClicked, this, &TfrmBmList::select);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
 
-    m_tree = std::make_unique<TTreeUtils>(tvBMList, QStringLiteral("所有部门"),
-                                          QStringLiteral("Bmmc"), QStringLiteral("PID"),
-                                          QStringLiteral("ID"), QStringLiteral("dm_bmxx"),
-                                          dmHRM().conn);
+    m_tree = std::make_unique<TTreeUtils>(
+        tvBMList, QStringLiteral("所有部门"), QStringLiteral("Bmmc"), QStringLiteral("PID"),
+        QStringLiteral("ID"), QStringLiteral("dm_bmxx"), dmHRM().conn);
     m_tree->fill();
 }
 

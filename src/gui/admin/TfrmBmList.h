@@ -9,7 +9,8 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace hrm {
+namespace hrm
+{
 
 class TTreeUtils;
 
@@ -25,7 +26,7 @@ public:
     // Shows the picker modally; true with the chosen department when it closed with OK.
     static bool choose(QWidget* parent, int* id, QString* name);
 
-    int selectedId() const { return m_id; }          // -1 until a department was chosen
+    int selectedId() const { return m_id; } // -1 until a department was chosen
     QString selectedName() const { return m_name; }
     TTreeUtils* treeUtils() const { return m_tree.get(); }
 

@@ -11,7 +11,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm {
+namespace hrm
+{
 
 TfrmBmsz::TfrmBmsz(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -87,8 +88,8 @@ void TfrmBmsz::addDepartment(bool sub)
         QTreeWidgetItem* node = m_tree->selectedNode();
         if (!node)
             node = m_tree->rootNode();
-        const bool ok = sub ? m_tree->addSubDepartment(m_name, node)
-                            : m_tree->addDepartment(m_name, node);
+        const bool ok =
+            sub ? m_tree->addSubDepartment(m_name, node) : m_tree->addDepartment(m_name, node);
         if (!ok)
             showFailure();
     }

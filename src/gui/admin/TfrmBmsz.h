@@ -8,7 +8,8 @@
 class QToolButton;
 class QTreeWidget;
 
-namespace hrm {
+namespace hrm
+{
 
 class TTreeUtils;
 

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 
-namespace hrm {
+namespace hrm
+{
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
+namespace
+{
 
 constexpr int kDataRole = Qt::UserRole;
 
@@ -27,8 +29,7 @@ QString notOpenText()
 
 } // namespace
 
-TTreeFill::TTreeFill(QString databasePath, TreeColumns columns, quint64 generation,
-                     QObject* parent)
+TTreeFill::TTreeFill(QString databasePath, TreeColumns columns, quint64 generation, QObject* parent)
     : QThread(parent), m_path(std::move(databasePath)), m_columns(std::move(columns)),
       m_generation(generation)
 {
@@ -57,13 +58,12 @@ void TTreeFill::run()
     emit nodesReady(m_generation, nodes, ok ? QString() : error);
 }
 
-TTreeUtils::TTreeUtils(QTreeWidget* treeView, const QString& rootCaption,
-                       const QString& nameColumn, const QString& parentColumn,
-                       const QString& keyColumn, const QString& table, Database& database,
-                       QObject* parent)
-    : QObject(parent), m_tree(treeView), m_rootCaption(rootCaption),
-      m_columns{table, keyColumn, parentColumn, nameColumn}, m_db(database),
-      m_data(database, m_columns)
+TTreeUtils::TTreeUtils(QTreeWidget* treeView, const QString& rootCaption, const QString& nameColumn,
+                       const QString& parentColumn, const QString& keyColumn, const QString& table,
+                       Database& database, QObject* parent)
+    : QObject(parent), m_tree(treeView),
+      m_rootCaption(rootCaption), m_columns{table, keyColumn, parentColumn, nameColumn},
+      m_db(database), m_data(database, m_columns)
 {
     QString error;
     m_valid = treeView && m_columns.valid(&error);
@@ -128,8 +128,7 @@ bool TTreeUtils::fill()
     m_tree->addTopLevelItem(makeNode(TNodeData{0, m_rootCaption}, true));
 
     auto* worker = new TTreeFill(m_db.path(), m_columns, m_generation);
-    connect(worker, &TTreeFill::nodesReady, this, &TTreeUtils::attachNodes,
-            Qt::QueuedConnection);
+    connect(worker, &TTreeFill::nodesReady, this, &TTreeUtils::attachNodes, Qt::QueuedConnection);
     connect(worker, &QThread::finished, this, [this, worker] {
         const auto it = std::find(m_fills.begin(), m_fills.end(), worker);
         if (it == m_fills.end())

@@ -15,7 +15,8 @@
 #include <atomic>
 #include <vector>
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 

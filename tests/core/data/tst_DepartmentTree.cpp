@@ -92,9 +92,9 @@ void tst_DepartmentTree::newIdentifierIsHighestOfTablePlusOne_data()
     QTest::addColumn<int>("parent");
     QTest::addColumn<int>("expected");
     QTest::newRow("empty table, under the root") << Rows{} << 0 << 1;
-    QTest::newRow("one to five") << Rows{{1, 0, u"a"_s}, {2, 0, u"b"_s}, {3, 1, u"c"_s},
-                                         {4, 3, u"d"_s}, {5, 0, u"e"_s}}
-                                 << 0 << 6;
+    QTest::newRow("one to five")
+        << Rows{{1, 0, u"a"_s}, {2, 0, u"b"_s}, {3, 1, u"c"_s}, {4, 3, u"d"_s}, {5, 0, u"e"_s}} << 0
+        << 6;
     // Department 40 hangs under a parent that is gone: it is not shown, but its number is
     // taken, so a new department must not reuse it.
     QTest::newRow("hidden row counts") << Rows{{1, 0, u"a"_s}, {40, 99, u"orphan"_s}} << 1 << 41;
@@ -132,7 +132,7 @@ void tst_DepartmentTree::loadIsDepthFirstInTableOrderAndSkipsOrphans()
     QString error;
     QVERIFY2(tree.load(&nodes, &error), qPrintable(error));
     const QList<DepartmentNode> expected = {
-        {3, 0, u"生产部"_s, -1}, {9, 3, u"二车间"_s, 0}, {7, 3, u"一车间"_s, 0},
+        {3, 0, u"生产部"_s, -1}, {9, 3, u"二车间"_s, 0},  {7, 3, u"一车间"_s, 0},
         {12, 7, u"班组"_s, 2},   {5, 0, u"财务部"_s, -1},
     };
     QCOMPARE(nodes, expected);
@@ -193,8 +193,7 @@ void tst_DepartmentTree::namesAreStoredVerbatim()
 
     const QString renamed = u"  x\"y'z  "_s; // blanks kept: trimming is the dialog's business
     QVERIFY2(tree.rename(1, renamed, &error), qPrintable(error));
-    QCOMPARE(tableRows(),
-             (QList<std::tuple<int, int, QString>>{{1, 0, renamed}, {2, 0, evil}}));
+    QCOMPARE(tableRows(), (QList<std::tuple<int, int, QString>>{{1, 0, renamed}, {2, 0, evil}}));
 }
 
 void tst_DepartmentTree::renameRefusesEmptyName()

@@ -52,7 +52,8 @@ private:
     std::unique_ptr<test::TempHome> m_home;
 };
 
-namespace {
+namespace
+{
 
 // The tree as text: "所有部门(0)[生产部(3)[一车间(7)]]".
 QString shape(const QTreeWidgetItem* item)
@@ -90,22 +91,29 @@ bool waitFilled(TTreeUtils* utils)
     return QTest::qWaitFor([utils] { return !utils->isFilling(); }, 10000);
 }
 
-// Runs `act` on the modal dialog of type T once it is up (started before the code that opens it).
-template <typename T>
-void onModal(std::function<void(T*)> act)
+// Modal actions scheduled but not yet run; each test must use up its own.
+int g_pendingModal = 0;
+
+template <typename T> void tryModal(const std::function<void(T*)>& act, int left)
 {
-    auto attempt = std::make_shared<std::function<void()>>();
-    *attempt = [act, attempt] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()))
-            act(dialog);
-        else
-            QTimer::singleShot(10, *attempt);
-    };
-    QTimer::singleShot(0, *attempt);
+    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+        --g_pendingModal;
+        act(dialog);
+    } else if (left > 0) {
+        QTimer::singleShot(10, [act, left] { tryModal<T>(act, left - 1); });
+    }
 }
 
-// Types `text` into the name dialog and confirms; with `confirmTwice`, a refused first confirm
-// (empty edit) is followed by cancel.
+// Runs `act` on the modal dialog of type T once it is up (started before the code that opens it).
+// Gives up after a few seconds, so a dialog that never came cannot answer a later one.
+template <typename T> void onModal(std::function<void(T*)> act)
+{
+    ++g_pendingModal;
+    QTimer::singleShot(0, [act] { tryModal<T>(act, 500); });
+}
+
+// Types `text` into the name dialog and confirms; when the dialog refuses (empty edit), leaves it
+// with cancel. `startedWith` receives the text the dialog opened with.
 void answerName(const QString& text, QString* startedWith = nullptr)
 {
     onModal<TfrmBmszInfo>([text, startedWith](TfrmBmszInfo* dialog) {
@@ -114,7 +122,7 @@ void answerName(const QString& text, QString* startedWith = nullptr)
             *startedWith = edit->text();
         edit->setText(text);
         dialog->findChild<QPushButton*>(u"btnOK"_s)->click();
-        if (dialog->isVisible()) // refused: leave with cancel
+        if (dialog->isVisible())
             dialog->findChild<QPushButton*>(u"btnCancel"_s)->click();
     });
 }
@@ -129,7 +137,8 @@ void cancelName()
 
 QTreeWidgetItem* nodeNamed(QTreeWidget* view, const QString& name)
 {
-    const QList<QTreeWidgetItem*> found = view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem*> found =
+        view->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
 }
 
@@ -144,8 +153,7 @@ void selectNode(QTreeWidget* view, QTreeWidgetItem* item)
 
 const Rows kSample = {{3, 0, u"生产部"_s}, {7, 3, u"一车间"_s}, {5, 0, u"财务部"_s},
                       {9, 3, u"二车间"_s}, {40, 77, u"孤立"_s}, {12, 7, u"班组"_s}};
-const QString kSampleShape =
-    u"所有部门(0)[生产部(3)[一车间(7)[班组(12)] 二车间(9)] 财务部(5)]"_s;
+const QString kSampleShape = u"所有部门(0)[生产部(3)[一车间(7)[班组(12)] 二车间(9)] 财务部(5)]"_s;
 
 } // namespace
 
@@ -162,6 +170,7 @@ void tst_TreeUtils::init()
 void tst_TreeUtils::cleanup()
 {
     QCOMPARE(MessageBox::pendingAnswers(), 0);
+    QCOMPARE(g_pendingModal, 0);
     MessageBox::clearHistory();
     dmHRM().close();
     m_home.reset();
@@ -285,8 +294,9 @@ void tst_TreeUtils::changesReachViewOnlyAfterDatabase()
     QCOMPARE(utils->lastResultText(), u"禁止删除根节点！"_s);
     QVERIFY(utils->deleteNode(utils->findNode(3)));
     QCOMPARE(shape(view), u"所有部门(0)[财务部(5)[库房(43)] 后勤部(42)]"_s);
-    QCOMPARE(tableRows(), (Rows{{5, 0, u"财务部"_s}, {40, 77, u"孤立"_s}, {42, 0, u"后勤部"_s},
-                                {43, 5, u"库房"_s}}));
+    QCOMPARE(
+        tableRows(),
+        (Rows{{5, 0, u"财务部"_s}, {40, 77, u"孤立"_s}, {42, 0, u"后勤部"_s}, {43, 5, u"库房"_s}}));
 
     // Refused by the database: the view stays as it was and the result is the database's text.
     QVERIFY(dmHRM().conn.exec(u"create trigger frozen before update on dm_bmxx "
@@ -408,9 +418,7 @@ void tst_TreeUtils::maintenanceAddsAndRenames()
     auto* view = window.findChild<QTreeWidget*>(u"tv1"_s);
     QVERIFY(view);
     QVERIFY(waitFilled(window.treeUtils()));
-    const auto button = [&](const QString& name) {
-        return window.findChild<QToolButton*>(name);
-    };
+    const auto button = [&](const QString& name) { return window.findChild<QToolButton*>(name); };
     QCOMPARE(button(u"btnNew"_s)->text(), u"新类型"_s);
 
     // Nothing selected: under the root; the name is trimmed.
@@ -472,7 +480,8 @@ void tst_TreeUtils::maintenanceAddsAndRenames()
 void tst_TreeUtils::maintenanceDeletes()
 {
     insertRows(kSample);
-    QVERIFY(dmHRM().conn.exec(u"insert into rs_Ygxx (Yggh, BmID, Bmmc) values ('001', 12, '班组')"_s));
+    QVERIFY(
+        dmHRM().conn.exec(u"insert into rs_Ygxx (Yggh, BmID, Bmmc) values ('001', 12, '班组')"_s));
     TfrmBmsz window;
     auto* view = window.findChild<QTreeWidget*>(u"tv1"_s);
     auto* del = window.findChild<QToolButton*>(u"btnDel"_s);
@@ -558,9 +567,8 @@ void tst_TreeUtils::pickerReturnsChosenNode()
     QCOMPARE(id, 0);
     QCOMPARE(name, u"所有部门"_s);
 
-    onModal<TfrmBmList>([](TfrmBmList* picker) {
-        picker->findChild<QPushButton*>(u"btnClose"_s)->click();
-    });
+    onModal<TfrmBmList>(
+        [](TfrmBmList* picker) { picker->findChild<QPushButton*>(u"btnClose"_s)->click(); });
     QVERIFY(!TfrmBmList::choose(nullptr, &id, &name));
 }
 
