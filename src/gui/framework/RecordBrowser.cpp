@@ -9,10 +9,7 @@
 #include "framework/NoRights.h"
 #include "framework/TTreeUtils.h"
 #include "framework/TfrmExport.h"
-#if __has_include("framework/TfrmGridSet.h")
 #include "framework/TfrmGridSet.h"
-#define HRM_HAVE_GRIDSET 1
-#endif
 #include "shell/LoginInfo.h"
 
 #include <QCheckBox>
@@ -499,9 +496,7 @@ void RecordBrowser::exportList()
 {
     if (m_model->rowCount() == 0)
         return;
-    // The file holds every row of the list, not only those fetched so far.
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
+    // The dialog fetches the rest of the list itself, with progress.
     TfrmExport::run(this, m_grid, m_config.caption);
 }
 
@@ -509,9 +504,7 @@ void RecordBrowser::gridSettings()
 {
     if (!m_config.settingsEnabled)
         return;
-#ifdef HRM_HAVE_GRIDSET
     TfrmGridSet::run(this, m_config.gridKey);
-#endif
     // Reloaded however the dialog closed.
     QString error;
     if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))

@@ -5,13 +5,17 @@
 #include "db/Schema.h"
 #include "db/TdmHRM.h"
 #include "framework/EmployeePickers.h"
+#include "framework/FileDialog.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
 #include "framework/TTreeUtils.h"
 #include "shell/LoginInfo.h"
 #include "shell/Rights.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -102,6 +106,7 @@ private slots:
     void emptyListDoesNothing();
     void savedRowBecomesCurrent();
     void failedStatementShowsTheDatabaseText();
+    void settingsReloadColumnsAndExportWritesEveryRow();
     void pickersHandOverTheEmployee();
     void largeListOpensWithoutFetchingEverything();
 
@@ -436,6 +441,54 @@ void tst_RecordBrowser::failedStatementShowsTheDatabaseText()
     QVERIFY(MessageBox::lastText().contains(QStringLiteral("rs_NoSuchTable"), Qt::CaseInsensitive));
     QVERIFY(w.isVisible());
     QCOMPARE(w.rowCount(), 0);
+}
+
+void tst_RecordBrowser::settingsReloadColumnsAndExportWritesEveryRow()
+{
+    // More rows than a list fetches at first.
+    for (int i = 0; i < 600; ++i)
+        QVERIFY(RecordWriter::insert(dmHRM().conn, QStringLiteral("rs_Shgx"),
+                                     {{QStringLiteral("Yggh"), QStringLiteral("X%1").arg(i)},
+                                      {QStringLiteral("Qsxm"), QStringLiteral("批量")}}));
+    TfrmShgx w;
+    w.show();
+    const int before = w.gridView()->visibleColumnsInOrder().size();
+    const GridColumnSetting first = w.gridView()->columns().first();
+
+    // Whatever the dialog changed shows once it closes, however it closed.
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        seen = dialog->metaObject()->className();
+        GridColumnSetting c = w.gridView()->columns().first();
+        c.visible = false;
+        QVERIFY(GridColumns::saveEditable(dmHRM().conn, c));
+        dialog->close();
+    });
+    w.findChild<QToolButton*>(QStringLiteral("btnSet"))->click();
+    QCOMPARE(seen, QStringLiteral("hrm::TfrmGridSet"));
+    QCOMPARE(w.gridView()->visibleColumnsInOrder().size(), before - 1);
+
+    const QString file = m_home.file(QStringLiteral("list.csv"));
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        dialog->findChild<QAbstractButton*>(QStringLiteral("rbCsv"))->click();
+        FileDialog::setNextFileName(file);
+        dialog->findChild<QPushButton*>(QStringLiteral("RzBtnSaveDlg"))->click();
+        dialog->findChild<QPushButton*>(QStringLiteral("RzBtnOK"))->click();
+    });
+    QVERIFY(w.rowCount() < 603);
+    w.findChild<QToolButton*>(QStringLiteral("btnExport"))->click();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")),
+                                             Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1 + 603);
+    QCOMPARE(lines.first().count(u','), before - 2);
+    QVERIFY(GridColumns::saveEditable(dmHRM().conn, first));
 }
 
 void tst_RecordBrowser::pickersHandOverTheEmployee()
