@@ -86,7 +86,7 @@ void tst_LunarCalendar::line()
     QCOMPARE(LunarCalendar::chineseLine(date), expected);
 }
 
-// The entries quoted in the calendar's description, in their stored encoding.
+// Entries of the published calendar, in their stored encoding.
 void tst_LunarCalendar::publishedTableEntries()
 {
     using namespace hrm::lunar;
