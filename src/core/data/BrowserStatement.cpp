@@ -4,9 +4,11 @@
 
 #include <QRegularExpression>
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 const QString LeftCondition = QStringLiteral("LzFlag=:_LzFlag");
 
@@ -55,9 +57,8 @@ bool BrowserStatement::setFilter(const QString& filter)
     return true;
 }
 
-bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fields,
-                               int fieldIndex, const QString& text, FindMode mode,
-                               QString* error)
+bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fields, int fieldIndex,
+                               const QString& text, FindMode mode, QString* error)
 {
     const TableDef* def = schema::findTable(table);
     if (!def || fieldIndex < 0 || fieldIndex >= fields.size() ||
@@ -74,8 +75,8 @@ bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fie
         m_findParams.insert(QStringLiteral("_FindText"), text);
     } else if (!text.isEmpty()) {
         // An empty text lists the whole table, rows with nothing in the column included.
-        m_findSql += QStringLiteral(" where ") + column + QStringLiteral(" like :_FindText escape '") +
-                     likeEscape() + u'\'';
+        m_findSql += QStringLiteral(" where ") + column +
+                     QStringLiteral(" like :_FindText escape '") + likeEscape() + u'\'';
         m_findParams.insert(QStringLiteral("_FindText"), containsPattern(text));
     }
     m_find = true;

@@ -1,8 +1,10 @@
 #include "data/EmployeeHandOver.h"
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 QVariant valueOf(const QVariantMap& row, const QString& column)
 {

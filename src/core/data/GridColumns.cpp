@@ -4,12 +4,14 @@
 #include "db/Dataset.h"
 #include "db/Schema.h"
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
-bool load(Database& db, const QString& sql, const QString& gridKey,
-          QList<GridColumnSetting>* out, QString* error)
+bool load(Database& db, const QString& sql, const QString& gridKey, QList<GridColumnSetting>* out,
+          QString* error)
 {
     out->clear();
     Dataset ds(db);
@@ -40,8 +42,8 @@ bool load(Database& db, const QString& sql, const QString& gridKey,
 
 } // namespace
 
-bool GridColumns::loadVisible(Database& db, const QString& gridKey,
-                              QList<GridColumnSetting>* out, QString* error)
+bool GridColumns::loadVisible(Database& db, const QString& gridKey, QList<GridColumnSetting>* out,
+                              QString* error)
 {
     return load(db,
                 QStringLiteral("select * from xt_Bgsz where bgID=:_bgID and ColShowFlag=true "

@@ -4,19 +4,19 @@
 #include <QString>
 #include <QVariant>
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 
 // One column of a grid as kept in xt_Bgsz under the grid's key.
-struct GridColumnSetting
-{
-    QVariant rowKey;     // the xt_Bgsz row, for writing a changed setting back
-    int order = 0;       // ColOrder: columns show in ascending order
-    QString field;       // ColField: the column of the list's rows that the grid column shows
-    QString caption;     // ColShowName
-    bool visible = true; // ColShowFlag
-    int width = 80;      // ColWidth, in pixels
+struct GridColumnSetting {
+    QVariant rowKey;          // the xt_Bgsz row, for writing a changed setting back
+    int order = 0;            // ColOrder: columns show in ascending order
+    QString field;            // ColField: the column of the list's rows that the grid column shows
+    QString caption;          // ColShowName
+    bool visible = true;      // ColShowFlag
+    int width = 80;           // ColWidth, in pixels
     bool titleButton = false; // isTitleButton: a click on the title sorts the list
     bool isFooter = false;
     QString footerValue;     // text of a static footer cell

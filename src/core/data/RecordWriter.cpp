@@ -7,9 +7,11 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 const TableDef* tableOf(const QString& table, QString* error)
 {
@@ -53,8 +55,8 @@ bool prepare(const TableDef& def, const QVariantMap& values, QStringList* column
 
 } // namespace
 
-bool RecordWriter::columnValue(const TableDef& table, const QString& column,
-                               const QVariant& value, QVariant* out, QString* error)
+bool RecordWriter::columnValue(const TableDef& table, const QString& column, const QVariant& value,
+                               QVariant* out, QString* error)
 {
     const ColumnDef* col = table.column(column);
     if (!col) {
@@ -185,8 +187,7 @@ bool RecordWriter::update(Database& db, const QString& table, const QVariant& ke
     return true;
 }
 
-bool RecordWriter::remove(Database& db, const QString& table, const QVariant& key,
-                          QString* error)
+bool RecordWriter::remove(Database& db, const QString& table, const QVariant& key, QString* error)
 {
     const TableDef* def = tableOf(table, error);
     if (!def)
@@ -195,8 +196,8 @@ bool RecordWriter::remove(Database& db, const QString& table, const QVariant& ke
                    {{QStringLiteral("_RowKey"), key}}, error);
 }
 
-bool RecordWriter::read(Database& db, const QString& table, const QVariant& key,
-                        QVariantMap* row, QString* error)
+bool RecordWriter::read(Database& db, const QString& table, const QVariant& key, QVariantMap* row,
+                        QString* error)
 {
     const TableDef* def = tableOf(table, error);
     if (!def)

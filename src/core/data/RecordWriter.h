@@ -5,7 +5,8 @@
 #include <QVariant>
 #include <QVariantMap>
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 struct TableDef;

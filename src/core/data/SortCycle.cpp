@@ -1,6 +1,7 @@
 #include "data/SortCycle.h"
 
-namespace hrm {
+namespace hrm
+{
 
 SortCycle::Arrow SortCycle::click(const QString& field)
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace hrm {
+namespace hrm
+{
 
 // The sort arrow of a list's column titles. Successive clicks on one title cycle none, down
 // (descending), up (ascending), down, ...; a click on another title starts that one at down
@@ -15,9 +16,13 @@ public:
 
     // Moves the arrow for a click on `field`'s title and gives the arrow it now shows.
     Arrow click(const QString& field);
-    void clear() { m_field.clear(); m_arrow = Arrow::None; }
+    void clear()
+    {
+        m_field.clear();
+        m_arrow = Arrow::None;
+    }
 
-    Arrow arrowOf(const QString& field) const; // without regard to case
+    Arrow arrowOf(const QString& field) const;       // without regard to case
     const QString& field() const { return m_field; } // empty when no column shows an arrow
     Arrow arrow() const { return m_arrow; }
 

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-namespace hrm {
+namespace hrm
+{
 
 // "员工信息列表": picks a serving employee for an editor. Hands over all nine values.
 class TfrmYgxxList : public RecordBrowser

@@ -6,7 +6,8 @@
 #include <QSqlRecord>
 #include <QTableView>
 
-namespace hrm {
+namespace hrm
+{
 
 GridView::GridView(QTableView* view) : QObject(view), m_view(view)
 {

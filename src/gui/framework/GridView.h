@@ -11,7 +11,8 @@
 class QAbstractItemModel;
 class QTableView;
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 

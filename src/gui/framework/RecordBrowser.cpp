@@ -30,9 +30,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 // The find text is searched a moment after the last keystroke, so typing stays fluent on a
 // large table.
@@ -53,7 +55,19 @@ RecordBrowser::RecordBrowser(const BrowserConfig& config, QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     resize(900, 600);
     buildUi();
+}
 
+void RecordBrowser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    openList();
+}
+
+void RecordBrowser::openList()
+{
+    if (m_opened)
+        return;
+    m_opened = true;
     // Columns first, then the list, then the tree, which fills while the list is in use.
     QString error;
     if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))
@@ -101,8 +115,8 @@ void RecordBrowser::buildUi()
         }
     };
 
-    connect(addTool(QStringLiteral("btnHelp"), QStringLiteral("帮助")), &QToolButton::clicked,
-            this, [] {});
+    connect(addTool(QStringLiteral("btnHelp"), QStringLiteral("帮助")), &QToolButton::clicked, this,
+            [] {});
     QToolButton* find = nullptr;
     if (m_config.picker) {
         connect(addTool(QStringLiteral("btnSet"), QStringLiteral("表格设置")),
@@ -117,23 +131,23 @@ void RecordBrowser::buildUi()
         addModuleTools(BrowserTool::Place::BeforeNew);
         connect(addTool(QStringLiteral("btnNew"), QStringLiteral("新增")), &QToolButton::clicked,
                 this, &RecordBrowser::addRecord);
-        connect(addTool(QStringLiteral("btnModif"), QStringLiteral("修改")),
-                &QToolButton::clicked, this, &RecordBrowser::modifyRecord);
+        connect(addTool(QStringLiteral("btnModif"), QStringLiteral("修改")), &QToolButton::clicked,
+                this, &RecordBrowser::modifyRecord);
         connect(addTool(QStringLiteral("btnDel"), QStringLiteral("删除")), &QToolButton::clicked,
                 this, &RecordBrowser::deleteRecord);
         find = addTool(QStringLiteral("btnFind"), QStringLiteral("查找"));
         connect(addTool(QStringLiteral("btnAllRecord"), QStringLiteral("全部")),
                 &QToolButton::clicked, this, &RecordBrowser::showAll);
-        connect(addTool(QStringLiteral("btnExport"), QStringLiteral("导出")),
-                &QToolButton::clicked, this, &RecordBrowser::exportList);
+        connect(addTool(QStringLiteral("btnExport"), QStringLiteral("导出")), &QToolButton::clicked,
+                this, &RecordBrowser::exportList);
         addTool(QStringLiteral("btnPrint"), QStringLiteral("打印"));
         m_toolBar->actions().constLast()->setVisible(false); // never shown
         connect(addTool(QStringLiteral("btnSet"), QStringLiteral("表格设置")),
                 &QToolButton::clicked, this, &RecordBrowser::gridSettings);
     }
     addModuleTools(BrowserTool::Place::BeforeExit);
-    connect(addTool(QStringLiteral("btnExit"), QStringLiteral("退出")), &QToolButton::clicked,
-            this, &QDialog::reject);
+    connect(addTool(QStringLiteral("btnExit"), QStringLiteral("退出")), &QToolButton::clicked, this,
+            &QDialog::reject);
     find->setCheckable(true);
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
@@ -326,8 +340,8 @@ void RecordBrowser::runFind(BrowserStatement::FindMode mode)
     if (!m_config.findEnabled || m_config.findFields.isEmpty())
         return;
     QString error;
-    if (!m_statement.setFind(m_config.findTable, m_config.findFields,
-                             m_findField->currentIndex(), m_findText->text(), mode, &error)) {
+    if (!m_statement.setFind(m_config.findTable, m_config.findFields, m_findField->currentIndex(),
+                             m_findText->text(), mode, &error)) {
         MessageBox::error(this, error);
         return;
     }

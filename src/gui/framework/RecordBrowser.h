@@ -27,7 +27,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace hrm {
+namespace hrm
+{
 
 class GridView;
 class RecordBrowser;
@@ -41,8 +42,7 @@ enum class BrowserTree {
 };
 
 // A tool button a module adds to the browser's tool bar.
-struct BrowserTool
-{
+struct BrowserTool {
     enum class Place { BeforeNew, BeforeExit };
     QString objectName; // "btnZzlx"
     QString text;       // "证照类型"
@@ -51,23 +51,22 @@ struct BrowserTool
 };
 
 // What sets one record browser apart: a plain declaration of values.
-struct BrowserConfig
-{
+struct BrowserConfig {
     QString objectName; // the window class, "TfrmShgx"
     QString caption;    // "社会关系管理"
 
     // The base statement: select part, order part; the where part follows from the has-left
     // box and the tree.
-    QString selectPart;        // "select * from rs_Shgx "
-    QString orderPart;         // "order by Yggh Desc "; empty: the database's order
-    QString hasLeftCaption;    // "查看离职人员社会关系"; empty: no has-left box
+    QString selectPart;           // "select * from rs_Shgx "
+    QString orderPart;            // "order by Yggh Desc "; empty: the database's order
+    QString hasLeftCaption;       // "查看离职人员社会关系"; empty: no has-left box
     bool hasLeftInverted = false; // the box lists rows with LzFlag false when ticked
-    QString hint;              // the status pane stspn1
+    QString hint;                 // the status pane stspn1
 
-    QString table;        // the table the list shows, whose row key edit and delete use
-    QString gridKey;      // "frmShgx_grdShgx"
-    QString gridName;     // "grdShgx"
-    QString gridCaption;  // the group over the grid, "员工社会关系信息列表"
+    QString table;       // the table the list shows, whose row key edit and delete use
+    QString gridKey;     // "frmShgx_grdShgx"
+    QString gridName;    // "grdShgx"
+    QString gridCaption; // the group over the grid, "员工社会关系信息列表"
 
     QString viewRight; // tested by the opener (the main window)
     QString editRight; // tested on delete; the editor tests it on save
@@ -102,6 +101,11 @@ public:
 
     const BrowserConfig& config() const { return m_config; }
 
+    // Loads the grid's columns, opens the list and starts filling the tree. Happens when the
+    // window is first shown, after a module's constructor has done its part; callable earlier.
+    void openList();
+    bool isOpened() const { return m_opened; }
+
     // Runs the current statement again; the row with `currentKey` becomes current, else the
     // row at `currentRow` (or the last one). False when the statement failed (the message was
     // shown and the list is empty).
@@ -122,10 +126,10 @@ public:
     QSqlQueryModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
     GridView* gridView() const { return m_gridView; }
-    int rowCount() const; // rows fetched so far
+    int rowCount() const;   // rows fetched so far
     int currentRow() const; // -1 when the list is empty
     QVariant currentKey() const;
-    QVariantMap currentValues() const; // the current row by column name
+    QVariantMap currentValues() const;   // the current row by column name
     bool selectKey(const QVariant& key); // fetches on until the row is found
     const BrowserStatement& statement() const { return m_statement; }
 
@@ -138,6 +142,7 @@ public:
     QToolButton* toolButton(const QString& objectName) const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
     // Hooks for modules that go beyond the pattern.
@@ -165,6 +170,7 @@ private:
 
     BrowserConfig m_config;
     BrowserStatement m_statement;
+    bool m_opened = false;
 
     QToolBar* m_toolBar = nullptr;
     QTreeWidget* m_tree = nullptr;

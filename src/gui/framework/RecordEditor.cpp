@@ -24,9 +24,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace hrm {
+namespace hrm
+{
 
-namespace {
+namespace
+{
 
 EditorField make(EditorField::Kind kind, const QString& objectName, const QString& label,
                  const QString& column)
@@ -136,8 +138,6 @@ RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
     // Ctrl+S saves and closes, as the save button most editors end with.
     auto* shortcut = new QShortcut(QKeySequence::Save, this);
     connect(shortcut, &QShortcut::activated, this, &RecordEditor::saveExit);
-
-    fillCombos();
 }
 
 Database& RecordEditor::database() const
@@ -365,7 +365,9 @@ void RecordEditor::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_prepared) {
+        // Done here rather than in the constructor, so that a module's hooks take part.
         m_prepared = true;
+        fillCombos();
         prepare();
     }
 }

@@ -14,7 +14,8 @@ class QLineEdit;
 class QPushButton;
 class QGridLayout;
 
-namespace hrm {
+namespace hrm
+{
 
 class Database;
 class TovDateEdit;
@@ -28,17 +29,16 @@ enum class EmployeePicker { Serving, Left };
 
 // One control of an editor and the column it edits. Declared with the builders below:
 //   EditorField::edit(u"edtQsxm"_s, u"亲属姓名:"_s, u"Qsxm"_s).required(u"请…"_s).trim()
-struct EditorField
-{
+struct EditorField {
     enum class Kind {
-        Edit,     // one line of text
-        Combo,    // combo box: items from a dictionary table or a fixed list; typing allowed
-        Date,     // TovDateEdit; its empty value is stored as no date
-        Memo,     // several lines
-        Integer,  // one line, digits only; empty is stored as no value
-        Float,    // one line, a number
-        Check,    // check box; the label is its text
-        ReadOnly  // one line shown but not typed into
+        Edit,    // one line of text
+        Combo,   // combo box: items from a dictionary table or a fixed list; typing allowed
+        Date,    // TovDateEdit; its empty value is stored as no date
+        Memo,    // several lines
+        Integer, // one line, digits only; empty is stored as no value
+        Float,   // one line, a number
+        Check,   // check box; the label is its text
+        ReadOnly // one line shown but not typed into
     };
 
     Kind kind = Kind::Edit;
@@ -53,19 +53,15 @@ struct EditorField
     bool typing = true;      // a combo box accepts typed text
     bool wide = false;       // spans the whole width of the dialog (memos always do)
 
-    static EditorField edit(const QString& objectName, const QString& label,
-                            const QString& column);
-    static EditorField combo(const QString& objectName, const QString& label,
-                             const QString& column, const QString& dictTable = {},
+    static EditorField edit(const QString& objectName, const QString& label, const QString& column);
+    static EditorField combo(const QString& objectName, const QString& label, const QString& column,
+                             const QString& dictTable = {},
                              const QString& dictColumn = QStringLiteral("ID"));
-    static EditorField date(const QString& objectName, const QString& label,
-                            const QString& column);
-    static EditorField memo(const QString& objectName, const QString& label,
-                            const QString& column);
+    static EditorField date(const QString& objectName, const QString& label, const QString& column);
+    static EditorField memo(const QString& objectName, const QString& label, const QString& column);
     static EditorField integer(const QString& objectName, const QString& label,
                                const QString& column);
-    static EditorField real(const QString& objectName, const QString& label,
-                            const QString& column);
+    static EditorField real(const QString& objectName, const QString& label, const QString& column);
     static EditorField check(const QString& objectName, const QString& label,
                              const QString& column);
     static EditorField readOnly(const QString& objectName, const QString& label,
@@ -99,8 +95,7 @@ struct EditorField
 };
 
 // What sets one record editor apart: a plain declaration of values.
-struct EditorConfig
-{
+struct EditorConfig {
     QString objectName; // the window class, "TfrmShgxEdit"
     QString caption;    // "社会关系信息编辑"
     QString table;      // the table written, "rs_Shgx"
@@ -133,7 +128,7 @@ public:
     void setContext(EditorContext context, const EmployeeHandOver& employee = {});
 
     EditorMode mode() const { return m_mode; }
-    QVariant rowKey() const { return m_rowKey; } // the row edited (edit mode)
+    QVariant rowKey() const { return m_rowKey; }          // the row edited (edit mode)
     QVariant lastSavedKey() const { return m_lastSaved; } // invalid until a save succeeded
     EditorContext context() const { return m_context; }
     const EditorConfig& config() const { return m_config; }
@@ -151,8 +146,7 @@ public:
 
     // Controls by object name.
     QWidget* control(const QString& objectName) const;
-    template<typename T>
-    T* control(const QString& objectName) const
+    template <typename T> T* control(const QString& objectName) const
     {
         return qobject_cast<T*>(control(objectName));
     }
@@ -168,8 +162,9 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
 
-    // Hooks for module editors; the defaults do nothing (or the plain write).
-    // After the combo boxes have been filled (FormCreate).
+    // Hooks for module editors; the defaults do nothing (or the plain write). The first showing
+    // fills the combo boxes, empties the controls and loads the row, in that order.
+    // After the combo boxes have been filled.
     virtual void created() {}
     // After every control was emptied (FormShow, and "保存新增" after a save).
     virtual void cleared() {}

@@ -10,7 +10,8 @@
 
 using namespace hrm;
 
-namespace {
+namespace
+{
 
 QList<FindField> shgxFind()
 {
@@ -49,21 +50,21 @@ void tst_BrowserStatement::initTestCase()
     QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
     // Relatives whose names hold the characters a find must take literally.
     const QList<std::pair<QString, bool>> rows = {
-        {QStringLiteral("O'Brien"), false},    {QStringLiteral("100%"), false},
-        {QStringLiteral("1000"), false},       {QStringLiteral("a_b"), true},
-        {QStringLiteral("axb"), false},        {QStringLiteral("x' or '1'='1"), false},
-        {QStringLiteral("张三!"), false},      {QStringLiteral("张三"), true}};
+        {QStringLiteral("O'Brien"), false}, {QStringLiteral("100%"), false},
+        {QStringLiteral("1000"), false},    {QStringLiteral("a_b"), true},
+        {QStringLiteral("axb"), false},     {QStringLiteral("x' or '1'='1"), false},
+        {QStringLiteral("张三!"), false},   {QStringLiteral("张三"), true}};
     int n = 0;
     for (const auto& [name, left] : rows) {
-        QVERIFY2(dmHRM().conn.exec(QStringLiteral("insert into rs_Shgx (Yggh, Ygxm, BmID, Qsxm, "
-                                                  "LzFlag) values (:y, :m, :b, :q, :l)"),
-                                   {{QStringLiteral("y"), QStringLiteral("%1").arg(++n, 3, 10,
-                                                                                  QChar(u'0'))},
-                                    {QStringLiteral("m"), QStringLiteral("员工%1").arg(n)},
-                                    {QStringLiteral("b"), n % 3},
-                                    {QStringLiteral("q"), name},
-                                    {QStringLiteral("l"), left}},
-                                   &error),
+        QVERIFY2(dmHRM().conn.exec(
+                     QStringLiteral("insert into rs_Shgx (Yggh, Ygxm, BmID, Qsxm, "
+                                    "LzFlag) values (:y, :m, :b, :q, :l)"),
+                     {{QStringLiteral("y"), QStringLiteral("%1").arg(++n, 3, 10, QChar(u'0'))},
+                      {QStringLiteral("m"), QStringLiteral("员工%1").arg(n)},
+                      {QStringLiteral("b"), n % 3},
+                      {QStringLiteral("q"), name},
+                      {QStringLiteral("l"), left}},
+                     &error),
                  qPrintable(error));
     }
 }
@@ -96,8 +97,9 @@ void tst_BrowserStatement::whereComposition_data()
                            << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(false);
     QTest::newRow("ticked") << true << false << true << QString()
                             << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(true);
-    QTest::newRow("inverted unticked") << true << true << false << QString()
-                                       << QStringLiteral("where LzFlag=:_LzFlag ") << QVariant(true);
+    QTest::newRow("inverted unticked")
+        << true << true << false << QString() << QStringLiteral("where LzFlag=:_LzFlag ")
+        << QVariant(true);
     QTest::newRow("department") << true << false << false
                                 << QStringLiteral("BmID=3 or BmID=7 or BmID=9")
                                 << QStringLiteral(
@@ -164,18 +166,19 @@ void tst_BrowserStatement::findMatchesTextLiterally_data()
     const int exact = int(BrowserStatement::FindMode::Exact);
 
     QTest::newRow("quote") << contains << QStringLiteral("'")
-                           << QStringList{QStringLiteral("O'Brien"), QStringLiteral("x' or '1'='1")};
+                           << QStringList{QStringLiteral("O'Brien"),
+                                          QStringLiteral("x' or '1'='1")};
     QTest::newRow("percent") << contains << QStringLiteral("%")
                              << QStringList{QStringLiteral("100%")};
     QTest::newRow("underscore") << contains << QStringLiteral("_")
                                 << QStringList{QStringLiteral("a_b")};
-    QTest::newRow("escape character") << contains << QStringLiteral("三!")
-                                      << QStringList{QStringLiteral("张三!")};
+    QTest::newRow("escape character")
+        << contains << QStringLiteral("三!") << QStringList{QStringLiteral("张三!")};
     QTest::newRow("sql text") << contains << QStringLiteral("' or '1'='1")
                               << QStringList{QStringLiteral("x' or '1'='1")};
-    QTest::newRow("fragment, serving and left") << contains << QStringLiteral("张")
-                                                << QStringList{QStringLiteral("张三!"),
-                                                               QStringLiteral("张三")};
+    QTest::newRow("fragment, serving and left")
+        << contains << QStringLiteral("张")
+        << QStringList{QStringLiteral("张三!"), QStringLiteral("张三")};
     QTest::newRow("case") << contains << QStringLiteral("o'b")
                           << QStringList{QStringLiteral("O'Brien")};
     QTest::newRow("exact quote") << exact << QStringLiteral("O'Brien")

@@ -87,13 +87,13 @@ void tst_RecordWriter::refusesUnknownColumnsAndBadValues_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
-    QTest::newRow("unknown column") << QStringLiteral("rs_Shgx") << QStringLiteral("Nope")
-                                    << QVariant(QStringLiteral("x"));
+    QTest::newRow("unknown column")
+        << QStringLiteral("rs_Shgx") << QStringLiteral("Nope") << QVariant(QStringLiteral("x"));
     QTest::newRow("column with statement text")
         << QStringLiteral("rs_Shgx") << QStringLiteral("Qsxm) values ('x');--")
         << QVariant(QStringLiteral("x"));
-    QTest::newRow("unknown table") << QStringLiteral("rs_Nope") << QStringLiteral("Qsxm")
-                                   << QVariant(QStringLiteral("x"));
+    QTest::newRow("unknown table")
+        << QStringLiteral("rs_Nope") << QStringLiteral("Qsxm") << QVariant(QStringLiteral("x"));
     QTest::newRow("not a date") << QStringLiteral("rs_Shgx") << QStringLiteral("QsCsrq")
                                 << QVariant(QStringLiteral("2024-02-30"));
     QTest::newRow("unfinished date") << QStringLiteral("rs_Shgx") << QStringLiteral("QsCsrq")
@@ -147,20 +147,21 @@ void tst_RecordWriter::dictionary()
              qPrintable(error));
     QVERIFY(items.isEmpty());
 
-    for (const QString& s : {QStringLiteral("父亲"), QStringLiteral("母亲"), QStringLiteral("配偶")})
+    for (const QString& s :
+         {QStringLiteral("父亲"), QStringLiteral("母亲"), QStringLiteral("配偶")})
         QVERIFY(dmHRM().conn.exec(QStringLiteral("insert into dm_Qsgx (ID) values (:v)"),
                                   {{QStringLiteral("v"), s}}));
     QVERIFY(loadDictionary(dmHRM().conn, QStringLiteral("DM_QSGX"), QStringLiteral("id"), &items));
-    QCOMPARE(items, (QStringList{QStringLiteral("父亲"), QStringLiteral("母亲"),
-                                 QStringLiteral("配偶")}));
+    QCOMPARE(items,
+             (QStringList{QStringLiteral("父亲"), QStringLiteral("母亲"), QStringLiteral("配偶")}));
 
-    QVERIFY(loadDictionary(dmHRM().conn, QStringLiteral("dm_Zzlx"), QStringLiteral("Zzlxmc"),
-                           &items));
+    QVERIFY(
+        loadDictionary(dmHRM().conn, QStringLiteral("dm_Zzlx"), QStringLiteral("Zzlxmc"), &items));
     QVERIFY(!items.isEmpty());
-    QVERIFY(!loadDictionary(dmHRM().conn, QStringLiteral("dm_Qsgx"), QStringLiteral("Nope"),
-                            &items, &error));
-    QVERIFY(!loadDictionary(dmHRM().conn, QStringLiteral("dm_Qsgx where 1=1"),
-                            QStringLiteral("ID"), &items));
+    QVERIFY(!loadDictionary(dmHRM().conn, QStringLiteral("dm_Qsgx"), QStringLiteral("Nope"), &items,
+                            &error));
+    QVERIFY(!loadDictionary(dmHRM().conn, QStringLiteral("dm_Qsgx where 1=1"), QStringLiteral("ID"),
+                            &items));
 }
 
 void tst_RecordWriter::gridColumns()

@@ -14,17 +14,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
-#include <QRegularExpression>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QSqlQueryModel>
-#include <QSignalSpy>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -33,7 +33,8 @@
 
 using namespace hrm;
 
-namespace {
+namespace
+{
 
 struct Relation {
     QString yggh;
@@ -122,9 +123,9 @@ void tst_RecordBrowser::initTestCase()
     QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
     Database& db = dmHRM().conn;
     QVERIFY(db.exec(QStringLiteral("delete from dm_bmxx")));
-    for (const auto& [id, pid, name] : {std::tuple{1, 0, QStringLiteral("生产部")},
-                                        std::tuple{2, 1, QStringLiteral("一车间")},
-                                        std::tuple{3, 0, QStringLiteral("财务部")}})
+    for (const auto& [id, pid, name] :
+         {std::tuple{1, 0, QStringLiteral("生产部")}, std::tuple{2, 1, QStringLiteral("一车间")},
+          std::tuple{3, 0, QStringLiteral("财务部")}})
         QVERIFY(RecordWriter::insert(db, QStringLiteral("dm_bmxx"),
                                      {{QStringLiteral("ID"), id},
                                       {QStringLiteral("PID"), pid},
@@ -189,8 +190,9 @@ void tst_RecordBrowser::freshWindowListsServingRowsInOrder()
     QVERIFY(w.findChild<QPushButton*>(QStringLiteral("RzbtnExFind")));
     QCOMPARE(w.findChild<QCheckBox*>(QStringLiteral("chkLzFlag"))->text(),
              QStringLiteral("查看离职人员社会关系"));
-    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stspn1"))->text().startsWith(
-        QStringLiteral("系统默认为不显示离职人员信息")));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stspn1"))
+                ->text()
+                .startsWith(QStringLiteral("系统默认为不显示离职人员信息")));
     auto* cbb = w.findChild<QComboBox*>(QStringLiteral("cbbField"));
     QCOMPARE(cbb->count(), 12);
     QCOMPARE(cbb->currentText(), QStringLiteral("员工工号"));
@@ -484,8 +486,8 @@ void tst_RecordBrowser::settingsReloadColumnsAndExportWritesEveryRow()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QStringList lines =
-        QString::fromUtf8(f.readAll()).split(QRegularExpression(QStringLiteral("\\r?\\n")),
-                                             Qt::SkipEmptyParts);
+        QString::fromUtf8(f.readAll())
+            .split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 1 + 603);
     QCOMPARE(lines.first().count(u','), before - 2);
     QVERIFY(GridColumns::saveEditable(dmHRM().conn, first));
@@ -542,11 +544,12 @@ void tst_RecordBrowser::largeListOpensWithoutFetchingEverything()
     {
         Transaction t(dmHRM().conn);
         QSqlQuery q(dmHRM().conn.connection());
-        QVERIFY(q.exec(QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO rs_Shgx (Yggh, Ygxm, BmID, Qsxm, LzFlag) "
-            "SELECT printf('%06d', i), 'x', 1, 'y', 0 FROM n")
-                           .arg(Rows)));
+        QVERIFY(q.exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO rs_Shgx (Yggh, Ygxm, BmID, Qsxm, LzFlag) "
+                "SELECT printf('%06d', i), 'x', 1, 'y', 0 FROM n")
+                .arg(Rows)));
         QVERIFY(t.commit());
     }
     QElapsedTimer timer;
@@ -555,7 +558,8 @@ void tst_RecordBrowser::largeListOpensWithoutFetchingEverything()
     w.show();
     QVERIFY(w.rowCount() > 0);
     QVERIFY2(w.rowCount() < 2000, qPrintable(QString::number(w.rowCount())));
-    QCOMPARE(w.model()->data(w.model()->index(0, w.gridView()->modelColumn(QStringLiteral("Yggh"))))
+    QCOMPARE(w.model()
+                 ->data(w.model()->index(0, w.gridView()->modelColumn(QStringLiteral("Yggh"))))
                  .toString(),
              QStringLiteral("100000"));
     qInfo() << "opened" << Rows << "rows in" << timer.elapsed() << "ms";

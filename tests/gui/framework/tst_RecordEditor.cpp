@@ -21,7 +21,8 @@
 
 using namespace hrm;
 
-namespace {
+namespace
+{
 
 QList<QVariantMap> shgxRows()
 {
@@ -32,12 +33,11 @@ QList<QVariantMap> shgxRows()
         return out;
     while (ds.next()) {
         QVariantMap row;
-        for (const QString& c : {QStringLiteral("Yggh"), QStringLiteral("Ygxm"),
-                                 QStringLiteral("Ygxb"), QStringLiteral("BmID"),
-                                 QStringLiteral("Bmmc"), QStringLiteral("Ygzw"),
-                                 QStringLiteral("Qsxm"), QStringLiteral("Qsgx"),
-                                 QStringLiteral("QsCsrq"), QStringLiteral("eNote"),
-                                 QStringLiteral("LzFlag")})
+        for (const QString& c :
+             {QStringLiteral("Yggh"), QStringLiteral("Ygxm"), QStringLiteral("Ygxb"),
+              QStringLiteral("BmID"), QStringLiteral("Bmmc"), QStringLiteral("Ygzw"),
+              QStringLiteral("Qsxm"), QStringLiteral("Qsgx"), QStringLiteral("QsCsrq"),
+              QStringLiteral("eNote"), QStringLiteral("LzFlag")})
             row.insert(c, ds.value(c));
         out << row;
     }
@@ -55,6 +55,36 @@ EmployeeHandOver zhang()
     e.zw = QStringLiteral("工人");
     return e;
 }
+
+// A module editor that adds a check, a column and a step of its own.
+class HookedEditor : public RecordEditor
+{
+public:
+    HookedEditor() : RecordEditor(TfrmShgxEdit::config()) {}
+    bool refuse = false;
+    QVariant stepKey;
+
+protected:
+    void created() override
+    {
+        control<QComboBox>(QStringLiteral("cbbQsgx"))->addItem(QStringLiteral("模块项"));
+    }
+    bool validate() override
+    {
+        if (refuse)
+            MessageBox::error(this, QStringLiteral("模块检查"));
+        return !refuse;
+    }
+    void collect(QVariantMap& values) override
+    {
+        values.insert(QStringLiteral("Qszw"), QStringLiteral("由模块写入"));
+    }
+    bool afterWrite(const QVariant& key, QString*) override
+    {
+        stepKey = key;
+        return true;
+    }
+};
 
 } // namespace
 
@@ -75,6 +105,7 @@ private slots:
     void unfinishedDateIsNormalisedOnSave_data();
     void unfinishedDateIsNormalisedOnSave();
     void cancelWritesNothing();
+    void moduleHooksTakePart();
 
 private:
     test::TempHome m_home;
@@ -112,8 +143,8 @@ void tst_RecordEditor::newFromBrowserStartsEmpty()
     e.show();
     QCOMPARE(e.objectName(), QStringLiteral("TfrmShgxEdit"));
     QCOMPARE(e.windowTitle(), QStringLiteral("社会关系信息编辑"));
-    for (const char* name : {"btnEdtYggh", "edtYgxm", "edtBmmc", "edtYgzw", "edtQsxm",
-                             "edtQsgzdw", "edtQszw", "edtQslxfs"}) {
+    for (const char* name : {"btnEdtYggh", "edtYgxm", "edtBmmc", "edtYgzw", "edtQsxm", "edtQsgzdw",
+                             "edtQszw", "edtQslxfs"}) {
         auto* edit = e.findChild<QLineEdit*>(QString::fromLatin1(name));
         QVERIFY2(edit, name);
         QVERIFY2(edit->text().isEmpty(), name);
@@ -154,9 +185,9 @@ void tst_RecordEditor::checksInOrder_data()
 
     QTest::newRow("right first") << QStringLiteral("N01") << false << QString()
                                  << QString(NoRightsText.toString()) << QString();
-    QTest::newRow("employee next") << QStringLiteral("N02") << false << QStringLiteral("甲")
-                                   << QStringLiteral("请正确选择要添加社会关系的员工信息！")
-                                   << QStringLiteral("btnEdtYggh");
+    QTest::newRow("employee next")
+        << QStringLiteral("N02") << false << QStringLiteral("甲")
+        << QStringLiteral("请正确选择要添加社会关系的员工信息！") << QStringLiteral("btnEdtYggh");
     QTest::newRow("blank name") << QStringLiteral("N02") << true << QStringLiteral("   ")
                                 << QStringLiteral("请正确输入“亲属姓名”！")
                                 << QStringLiteral("edtQsxm");
@@ -232,9 +263,9 @@ void tst_RecordEditor::saveNewTwiceForOneEmployee()
     QCOMPARE(rows.at(0).value(QStringLiteral("QsCsrq")).toString(), QStringLiteral("1950-10-01"));
     QCOMPARE(rows.at(1).value(QStringLiteral("Qsxm")).toString(), QStringLiteral("乙"));
     QVERIFY(rows.at(1).value(QStringLiteral("QsCsrq")).isNull());
-    for (const QString& c : {QStringLiteral("Yggh"), QStringLiteral("Ygxm"), QStringLiteral("Ygxb"),
-                             QStringLiteral("BmID"), QStringLiteral("Bmmc"),
-                             QStringLiteral("Ygzw")})
+    for (const QString& c :
+         {QStringLiteral("Yggh"), QStringLiteral("Ygxm"), QStringLiteral("Ygxb"),
+          QStringLiteral("BmID"), QStringLiteral("Bmmc"), QStringLiteral("Ygzw")})
         QCOMPARE(rows.at(1).value(c), rows.at(0).value(c));
     QCOMPARE(rows.at(0).value(QStringLiteral("Ygxb")).toString(), QStringLiteral("男"));
     QCOMPARE(rows.at(0).value(QStringLiteral("BmID")).toInt(), 2);
@@ -346,6 +377,27 @@ void tst_RecordEditor::cancelWritesNothing()
     QCOMPARE(e.result(), int(QDialog::Rejected));
     QVERIFY(shgxRows().isEmpty());
     QVERIFY(MessageBox::history().isEmpty());
+}
+
+void tst_RecordEditor::moduleHooksTakePart()
+{
+    HookedEditor e;
+    e.setContext(EditorContext::EmployeeEditor, zhang());
+    e.show();
+    auto* qsgx = e.control<QComboBox>(QStringLiteral("cbbQsgx"));
+    QCOMPARE(qsgx->itemText(qsgx->count() - 1), QStringLiteral("模块项"));
+    e.control<QLineEdit>(QStringLiteral("edtQsxm"))->setText(QStringLiteral("己"));
+    e.refuse = true;
+    QVERIFY(!e.save());
+    QCOMPARE(MessageBox::lastText(), QStringLiteral("模块检查"));
+    QVERIFY(shgxRows().isEmpty());
+
+    e.refuse = false;
+    QVERIFY(e.save());
+    QVariantMap row;
+    QVERIFY(RecordWriter::read(dmHRM().conn, QStringLiteral("rs_Shgx"), e.stepKey, &row));
+    QCOMPARE(row.value(QStringLiteral("Qszw")).toString(), QStringLiteral("由模块写入"));
+    QCOMPARE(e.lastSavedKey(), e.stepKey);
 }
 
 QTEST_MAIN(tst_RecordEditor)

@@ -46,7 +46,8 @@ void tst_TovDateEdit::setTextShowsDatesOrTheEmptyDate_data()
                                  << QStringLiteral("1980-02-29");
     QTest::newRow("short text") << QVariant(QStringLiteral("2024-3-5"))
                                 << QStringLiteral("2024-03-05");
-    QTest::newRow("slashes") << QVariant(QStringLiteral("2024/3/5")) << QStringLiteral("2024-03-05");
+    QTest::newRow("slashes") << QVariant(QStringLiteral("2024/3/5"))
+                             << QStringLiteral("2024-03-05");
     QTest::newRow("30 February") << QVariant(QStringLiteral("2023-02-30"))
                                  << QStringLiteral("0000-00-00");
     QTest::newRow("empty text") << QVariant(QString()) << QStringLiteral("0000-00-00");
@@ -74,8 +75,9 @@ void tst_TovDateEdit::typing_data()
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("left");
 
-    QTest::newRow("month 5 jumps to the day") << QStringLiteral("20245") << QStringLiteral("2024-05-00")
-                                             << 8 << QStringLiteral("0000-00-00");
+    QTest::newRow("month 5 jumps to the day")
+        << QStringLiteral("20245") << QStringLiteral("2024-05-00") << 8
+        << QStringLiteral("0000-00-00");
     QTest::newRow("day 3 waits for its second digit")
         << QStringLiteral("202405") + QStringLiteral("3") << QStringLiteral("2024-05-30") << 9
         << QStringLiteral("2024-05-30");
@@ -86,8 +88,8 @@ void tst_TovDateEdit::typing_data()
         << QStringLiteral("2024-11-05");
     QTest::newRow("month 13") << QStringLiteral("20241301") << QStringLiteral("2024-13-01") << 10
                               << QStringLiteral("0000-00-00");
-    QTest::newRow("30 February") << QStringLiteral("20230230") << QStringLiteral("2023-02-30")
-                                 << 10 << QStringLiteral("0000-00-00");
+    QTest::newRow("30 February") << QStringLiteral("20230230") << QStringLiteral("2023-02-30") << 10
+                                 << QStringLiteral("0000-00-00");
     QTest::newRow("leap day") << QStringLiteral("20240229") << QStringLiteral("2024-02-29") << 10
                               << QStringLiteral("2024-02-29");
     QTest::newRow("letters ignored") << QStringLiteral("19a99x1231") << QStringLiteral("1999-12-31")
