@@ -71,9 +71,11 @@ bool parseCsv(const QString& text, RawSheet* raw, QString* error)
         wasQuoted = false;
     };
     const auto endRow = [&] {
+        const qsizetype width = row.cells.size();
         raw->rows.append(std::move(row));
         row = SheetRow();
         row.number = raw->rows.constLast().number + 1;
+        row.cells.reserve(width); // rows are mostly as wide as the one before
     };
 
     for (qsizetype i = 0; i < n; ++i) {

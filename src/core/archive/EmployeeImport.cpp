@@ -299,13 +299,13 @@ ImportOutcome EmployeeImport::run(const ImportProgress& progress)
 
     // What fills what: the target's column (checked once more: the targets are the caller's
     // to read, but only a column of the table may reach the statement) and the sheet column.
-    struct Slot
+    struct Fill
     {
         int sheetColumn;
         ColumnType type;
         QString caption;
     };
-    QList<Slot> fills;
+    QList<Fill> fills;
     QStringList columns;
     for (int i = 0; i < m_targets.size(); ++i) {
         const QString header = m_assignment.value(i);
@@ -336,9 +336,9 @@ ImportOutcome EmployeeImport::run(const ImportProgress& progress)
                                                        names.join(u','));
     }
     const EngineStatement st = JetSql::translate(sql, m_db.dialect());
-    QList<int> slotOfParameter;
+    QList<int> fillOfParameter;
     for (const QString& p : st.parameters)
-        slotOfParameter << QStringView(p).mid(2).toInt(); // "_c7" -> 7
+        fillOfParameter << QStringView(p).mid(2).toInt(); // "_c7" -> 7
 
     Transaction tx(m_db);
     if (!tx.started())
@@ -352,22 +352,24 @@ ImportOutcome EmployeeImport::run(const ImportProgress& progress)
     const int total = int(m_sheet.rows.size());
     QVariantList values(fills.size());
     int done = 0;
+    const SheetCell emptyCell;
     for (const SheetRow& row : std::as_const(m_sheet.rows)) {
         for (int k = 0; k < fills.size(); ++k) {
-            const Slot& s = fills.at(k);
+            const Fill& s = fills.at(k);
+            const SheetCell& cell =
+                s.sheetColumn < row.cells.size() ? row.cells.at(s.sheetColumn) : emptyCell;
             QVariant v;
             QString problem;
-            if (!importValue(row.cells.value(s.sheetColumn), s.type, &v, &problem)) {
+            if (!importValue(cell, s.type, &v, &problem)) {
                 out.sheetRow = row.number;
                 out.column = s.caption;
                 return failWith(u"第%1行“%2”列的值“%3”%4；导入已停止，没有导入任何数据"_s.arg(
-                    QString::number(row.number), s.caption,
-                    row.cells.value(s.sheetColumn).displayText(), problem));
+                    QString::number(row.number), s.caption, cell.displayText(), problem));
             }
             values[k] = toEngineValue(v);
         }
-        for (int p = 0; p < slotOfParameter.size(); ++p)
-            insert.bindValue(p, values.at(slotOfParameter.at(p)));
+        for (int p = 0; p < fillOfParameter.size(); ++p)
+            insert.bindValue(p, values.at(fillOfParameter.at(p)));
         if (!insert.exec()) {
             out.sheetRow = row.number;
             return failWith(u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(

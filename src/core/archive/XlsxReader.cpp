@@ -1,14 +1,17 @@
-// The Office Open XML workbook (.xlsx): a zip package of XML parts, read with QuaZip and
+// The Office Open XML workbook (.xlsx): a zip package of XML parts, read with minizip and
 // QXmlStreamReader. The worksheet is read as a stream, so a long sheet is never held as text.
+//
+// minizip rather than a Qt wrapper around it: such wrappers carry their own copy of minizip's
+// functions under the same names, and the worksheet export's writer would then call those.
 #include "archive/SpreadsheetReader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
 
-#include <quazip.h>
-#include <quazipfile.h>
+#include <unzip.h>
 
 #include <memory>
 
@@ -100,21 +103,62 @@ template <typename F> void forEachElement(QXmlStreamReader& xml, F&& onStart)
     }
 }
 
+// The package's current entry, inflated as it is read. One entry is open at a time.
+class EntryDevice : public QIODevice
+{
+public:
+    explicit EntryDevice(unzFile zip) : m_zip(zip) {}
+    ~EntryDevice() override
+    {
+        if (isOpen())
+            unzCloseCurrentFile(m_zip);
+    }
+    bool isSequential() const override { return true; }
+    bool open(OpenMode mode) override
+    {
+        return mode == ReadOnly && unzOpenCurrentFile(m_zip) == UNZ_OK && QIODevice::open(mode);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        return n < 0 ? -1 : n; // a damaged stream ends the part, and the XML reader says so
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+};
+
 class Package
 {
 public:
-    explicit Package(const QString& fileName) : m_zip(fileName) {}
+    explicit Package(const QString& fileName)
+        : m_zip(unzOpen64(QFile::encodeName(fileName).constData()))
+    {}
+    ~Package()
+    {
+        if (m_zip)
+            unzClose(m_zip);
+    }
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
 
-    bool open() { return m_zip.open(QuaZip::mdUnzip); }
+    bool open() const { return m_zip != nullptr; }
 
-    bool has(const QString& part) { return m_zip.setCurrentFile(part, QuaZip::csInsensitive); }
+    bool has(const QString& part)
+    {
+        constexpr int caseInsensitive = 2;
+        return m_zip && unzLocateFile(m_zip, part.toUtf8().constData(), caseInsensitive) == UNZ_OK;
+    }
 
     // The part as a stream; null when the package does not hold it.
-    std::unique_ptr<QuaZipFile> stream(const QString& part)
+    std::unique_ptr<QIODevice> stream(const QString& part)
     {
         if (!has(part))
             return nullptr;
-        auto file = std::make_unique<QuaZipFile>(&m_zip);
+        auto file = std::make_unique<EntryDevice>(m_zip);
         if (!file->open(QIODevice::ReadOnly))
             return nullptr;
         return file;
@@ -145,7 +189,7 @@ public:
     }
 
 private:
-    QuaZip m_zip;
+    unzFile m_zip;
 };
 
 bool isTrue(QStringView v)
