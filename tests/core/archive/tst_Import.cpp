@@ -484,6 +484,10 @@ void tst_Import::badFiles_data()
                                        << u"两列的标题都是“姓名”（A列和C列）"_s;
     QTest::newRow("open quote") << u"j.csv"_s << QByteArray("a,b\n1,\"x\n2,y\n")
                                 << u"第2行的引号没有结束"_s;
+    QTest::newRow("workbook without sheets")
+        << u"no-sheets.xlsx"_s << QByteArray() << u"工作簿里没有工作表"_s;
+    QTest::newRow("first sheet missing")
+        << u"missing-sheet.xlsx"_s << QByteArray() << u"找不到工作表“花名册”的内容"_s;
     QTest::newRow("merged header")
         << u"merged-header.xlsx"_s << QByteArray() << u"合并单元格 A1:B1"_s;
     QTest::newRow("other extension") << u"k.txt"_s << QByteArray("a,b\n") << u"只能导入"_s;
