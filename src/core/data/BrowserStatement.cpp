@@ -4,11 +4,9 @@
 
 #include <QRegularExpression>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 const QString LeftCondition = QStringLiteral("LzFlag=:_LzFlag");
 
@@ -28,8 +26,7 @@ bool isPlainIdentifier(const QString& name)
 BrowserStatement::BrowserStatement(const QString& selectPart, const QString& orderPart,
                                    bool hasLeft, bool leftInverted)
     : m_select(selectPart), m_order(orderPart), m_hasLeft(hasLeft), m_leftInverted(leftInverted)
-{
-}
+{}
 
 void BrowserStatement::resetFilter()
 {

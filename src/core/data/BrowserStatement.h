@@ -5,17 +5,18 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace hrm
-{
+namespace hrm {
 
 // A statement in the Jet dialect with the values of its parameters.
-struct SqlStatement {
+struct SqlStatement
+{
     QString sql;
     QVariantMap params; // names without the colon
 };
 
 // One entry of a browser's find list: the caption the user picks and the column it searches.
-struct FindField {
+struct FindField
+{
     QString caption;
     QString column;
 };

@@ -1,10 +1,8 @@
 #include "data/EmployeeHandOver.h"
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 QVariant valueOf(const QVariantMap& row, const QString& column)
 {

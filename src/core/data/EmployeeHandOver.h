@@ -3,13 +3,13 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace hrm
-{
+namespace hrm {
 
 // The employee values a picker returns to the editor that opened it, and the values the
 // employee editor hands to the archive editors it opens. The left-employee picker and the
 // employee editor leave status, education and ID number empty.
-struct EmployeeHandOver {
+struct EmployeeHandOver
+{
     QString zgzt; // employment status
     QString yggh; // employee number
     QString ygxm; // name

@@ -4,11 +4,9 @@
 #include "db/Dataset.h"
 #include "db/Schema.h"
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 bool load(Database& db, const QString& sql, const QString& gridKey, QList<GridColumnSetting>* out,
           QString* error)

@@ -4,13 +4,13 @@
 #include <QString>
 #include <QVariant>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 
 // One column of a grid as kept in xt_Bgsz under the grid's key.
-struct GridColumnSetting {
+struct GridColumnSetting
+{
     QVariant rowKey;          // the xt_Bgsz row, for writing a changed setting back
     int order = 0;            // ColOrder: columns show in ascending order
     QString field;            // ColField: the column of the list's rows that the grid column shows

@@ -7,11 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 const TableDef* tableOf(const QString& table, QString* error)
 {

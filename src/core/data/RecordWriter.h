@@ -5,8 +5,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 struct TableDef;

@@ -1,7 +1,6 @@
 #include "data/SortCycle.h"
 
-namespace hrm
-{
+namespace hrm {
 
 SortCycle::Arrow SortCycle::click(const QString& field)
 {

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace hrm
-{
+namespace hrm {
 
 // The sort arrow of a list's column titles. Successive clicks on one title cycle none, down
 // (descending), up (ascending), down, ...; a click on another title starts that one at down

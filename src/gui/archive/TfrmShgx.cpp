@@ -1,7 +1,6 @@
 #include "archive/TfrmShgx.h"
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -3,8 +3,7 @@
 #include "framework/RecordBrowser.h"
 #include "framework/RecordEditor.h"
 
-namespace hrm
-{
+namespace hrm {
 
 // "社会关系管理": the employees' family and social relations.
 class TfrmShgx : public RecordBrowser

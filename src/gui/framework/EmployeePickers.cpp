@@ -1,10 +1,8 @@
 #include "framework/EmployeePickers.h"
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,8 +5,7 @@
 
 #include <optional>
 
-namespace hrm
-{
+namespace hrm {
 
 // "员工信息列表": picks a serving employee for an editor. Hands over all nine values.
 class TfrmYgxxList : public RecordBrowser

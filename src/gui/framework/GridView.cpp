@@ -6,8 +6,7 @@
 #include <QSqlRecord>
 #include <QTableView>
 
-namespace hrm
-{
+namespace hrm {
 
 GridView::GridView(QTableView* view) : QObject(view), m_view(view)
 {

@@ -11,8 +11,7 @@
 class QAbstractItemModel;
 class QTableView;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 

@@ -30,11 +30,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 // The find text is searched a moment after the last keystroke, so typing stays fluent on a
 // large table.

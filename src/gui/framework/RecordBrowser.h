@@ -27,8 +27,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 
-namespace hrm
-{
+namespace hrm {
 
 class GridView;
 class RecordBrowser;
@@ -42,7 +41,8 @@ enum class BrowserTree {
 };
 
 // A tool button a module adds to the browser's tool bar.
-struct BrowserTool {
+struct BrowserTool
+{
     enum class Place { BeforeNew, BeforeExit };
     QString objectName; // "btnZzlx"
     QString text;       // "证照类型"
@@ -51,7 +51,8 @@ struct BrowserTool {
 };
 
 // What sets one record browser apart: a plain declaration of values.
-struct BrowserConfig {
+struct BrowserConfig
+{
     QString objectName; // the window class, "TfrmShgx"
     QString caption;    // "社会关系管理"
 

@@ -24,11 +24,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 EditorField make(EditorField::Kind kind, const QString& objectName, const QString& label,
                  const QString& column)

@@ -14,8 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QGridLayout;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 class TovDateEdit;
@@ -29,7 +28,8 @@ enum class EmployeePicker { Serving, Left };
 
 // One control of an editor and the column it edits. Declared with the builders below:
 //   EditorField::edit(u"edtQsxm"_s, u"亲属姓名:"_s, u"Qsxm"_s).required(u"请…"_s).trim()
-struct EditorField {
+struct EditorField
+{
     enum class Kind {
         Edit,    // one line of text
         Combo,   // combo box: items from a dictionary table or a fixed list; typing allowed
@@ -95,7 +95,8 @@ struct EditorField {
 };
 
 // What sets one record editor apart: a plain declaration of values.
-struct EditorConfig {
+struct EditorConfig
+{
     QString objectName; // the window class, "TfrmShgxEdit"
     QString caption;    // "社会关系信息编辑"
     QString table;      // the table written, "rs_Shgx"

@@ -10,11 +10,9 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 constexpr int MonthFirst = 5; // caret positions counted from 0: "yyyy-Mm-Dd"
 constexpr int DayFirst = 8;

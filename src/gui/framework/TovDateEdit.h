@@ -8,8 +8,7 @@
 class QLineEdit;
 class QToolButton;
 
-namespace hrm
-{
+namespace hrm {
 
 // The date entry of every editor: a masked edit "yyyy-mm-dd" with a small blue "今" button
 // beside it. "0000-00-00" is the empty date. Typing a month digit 2 to 9 at the month's first

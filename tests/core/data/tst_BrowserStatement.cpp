@@ -10,8 +10,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 QList<FindField> shgxFind()
 {

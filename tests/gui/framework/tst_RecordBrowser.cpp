@@ -33,10 +33,10 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
-struct Relation {
+struct Relation
+{
     QString yggh;
     QString qsxm;
     int bmId;

@@ -21,8 +21,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 QList<QVariantMap> shgxRows()
 {
