@@ -1,0 +1,151 @@
+#include "admin/TfrmDBRenew.h"
+
+#include "admin/MaintenanceBanner.h"
+#include "admin/Restore.h"
+#include "db/TdmHRM.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/NoRights.h"
+#include "shell/LoginInfo.h"
+#include "shell/StartupState.h"
+#include "shell/TfrmLogin.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace hrm {
+
+namespace {
+
+constexpr int restoreRight = 42;
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmDBRenew::TfrmDBRenew(QWidget* parent, Login login, EndProgram endProgram)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_login(std::move(login)),
+      m_endProgram(std::move(endProgram))
+{
+    setObjectName(QStringLiteral("TfrmDBRenew"));
+    setWindowTitle(QStringLiteral("系统维护 - 数据还原"));
+
+    auto* banner = new QLabel(this);
+    banner->setObjectName(QStringLiteral("imgBanner"));
+    banner->setPixmap(maintenanceBanner(QStringLiteral("数据还原"),
+                                        QStringLiteral("用备份文件恢复本机数据库"), 440));
+
+    auto* prompt = new QLabel(QStringLiteral("请选择要恢复的备份文件："), this);
+    lj = new QLineEdit(this);
+    lj->setObjectName(QStringLiteral("lj"));
+    lj->setReadOnly(true);
+    ex = button(this, "ex", QStringLiteral("..."));
+    ex->setFixedWidth(32);
+    prompt->setBuddy(ex);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(lj, 1);
+    fileRow->addWidget(ex);
+
+    btnHelp = button(this, "btnHelp", QStringLiteral("帮助"));
+    btnOK = button(this, "btnOK", QStringLiteral("确定"));
+    btnCancel = button(this, "btnCancel", QStringLiteral("取消"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnHelp);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 12, 16, 12);
+    body->addWidget(prompt);
+    body->addLayout(fileRow);
+    body->addSpacing(8);
+    body->addLayout(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner);
+    layout->addLayout(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(ex, &QPushButton::clicked, this, &TfrmDBRenew::chooseFile);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmDBRenew::restore);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Help has nothing to show.
+
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+bool TfrmDBRenew::run(QWidget* parent, const Login& login, const EndProgram& endProgram)
+{
+    if (!loginInfo().hasRight(restoreRight)) {
+        showNoRights(parent);
+        return false;
+    }
+    TfrmDBRenew window(parent, login, endProgram);
+    return window.exec() == QDialog::Accepted;
+}
+
+void TfrmDBRenew::chooseFile()
+{
+    const QString folder = backupSettings().folder;
+    const QString file = FileDialog::getOpenFileName(this, QStringLiteral("打开"), folder,
+                                                     QStringLiteral("*.OV|*.OV"));
+    if (!file.isEmpty())
+        lj->setText(file.trimmed());
+}
+
+void TfrmDBRenew::restore()
+{
+    if (MessageBox::question(this, confirmText(), MessageBox::captionInformation(),
+                             QMessageBox::Ok | QMessageBox::Cancel,
+                             QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    if (lj->text().trimmed().isEmpty()) {
+        MessageBox::error(this, noFileText());
+        ex->setFocus();
+        return;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const RestoreResult result = restoreDatabase(dmHRM(), lj->text());
+    QApplication::restoreOverrideCursor();
+    if (!result.restored) {
+        // Nothing changed: the database in use is the one before.
+        MessageBox::show(this, QMessageBox::Critical,
+                         failedText() + QStringLiteral("\r\n\r\n") + result.error,
+                         MessageBox::captionInformation(), QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    MessageBox::information(this, doneText());
+
+    // Whoever was logged in was so for the old data; the restored operators decide anew.
+    resetLoginInfo();
+    const bool loggedIn = m_login ? m_login() : TfrmLogin::run(this);
+    accept();
+    if (!loggedIn) {
+        MessageBox::information(this, endingText());
+        if (m_endProgram)
+            m_endProgram();
+        else
+            QCoreApplication::exit(0); // ends the main loop without the main window's questions
+    }
+}
+
+} // namespace hrm

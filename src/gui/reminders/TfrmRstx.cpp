@@ -1,0 +1,319 @@
+#include "reminders/TfrmRstx.h"
+
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "framework/GridView.h"
+#include "framework/MessageBox.h"
+#include "framework/TfrmExport.h"
+#include "platform/AppSettings.h"
+#include "platform/Clock.h"
+#include "reminders/GridPrinter.h"
+#include "reminders/Reminders.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace hrm {
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmRstx::TfrmRstx(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("TfrmRstx"));
+    setWindowTitle(QStringLiteral("人事工作提醒"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(true);
+
+    auto* lblDate = new QLabel(QStringLiteral("自定义提醒日期:"), this);
+    dtpTxrq = new QDateEdit(this);
+    dtpTxrq->setObjectName(QStringLiteral("dtpTxrq"));
+    dtpTxrq->setCalendarPopup(true);
+    dtpTxrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dtpTxrq->setDate(Clock::today());
+    lblDate->setBuddy(dtpTxrq);
+
+    RzbtnRefresh = button(this, "RzbtnRefresh", QStringLiteral("刷新"));
+    RzbtnPrint = button(this, "RzbtnPrint", QStringLiteral("打印"));
+    RzbtnExport = button(this, "RzbtnExport", QStringLiteral("导出"));
+    RzbtnClose = button(this, "RzbtnClose", QStringLiteral("退出"));
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 6, 8, 6);
+    bar->addWidget(lblDate);
+    bar->addWidget(dtpTxrq);
+    bar->addSpacing(8);
+    bar->addWidget(RzbtnRefresh);
+    bar->addWidget(RzbtnPrint);
+    bar->addWidget(RzbtnExport);
+    bar->addWidget(RzbtnClose);
+    bar->addStretch();
+
+    lstRstx = new QListWidget(this);
+    lstRstx->setObjectName(QStringLiteral("lstRstx"));
+    QPalette pale = lstRstx->palette();
+    pale.setColor(QPalette::Base, QColor(0xff, 0xff, 0xe1));
+    lstRstx->setPalette(pale);
+    lstRstx->setMinimumWidth(120);
+
+    EhGrdAwoke = new QTableView(this);
+    EhGrdAwoke->setObjectName(QStringLiteral("EhGrdAwoke"));
+    EhGrdAwoke->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    EhGrdAwoke->setSelectionBehavior(QAbstractItemView::SelectRows);
+    EhGrdAwoke->setSelectionMode(QAbstractItemView::SingleSelection);
+    EhGrdAwoke->setAlternatingRowColors(true);
+    EhGrdAwoke->verticalHeader()->setDefaultSectionSize(22);
+    m_rows = new QStandardItemModel(this);
+    EhGrdAwoke->setModel(m_rows);
+    m_gridView = new GridView(EhGrdAwoke);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->addWidget(lstRstx);
+    splitter->addWidget(EhGrdAwoke);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({210, 634});
+
+    auto* status = new QStatusBar(this);
+    status->setSizeGripEnabled(false);
+    chkFlag = new QCheckBox(QStringLiteral("登录时自动打开"), status);
+    chkFlag->setObjectName(QStringLiteral("chkFlag"));
+    auto* hint = new QLabel(
+        QStringLiteral("选择“自定义提醒日期”，点击【刷新】按钮，可查看指定日期的提醒信息。"),
+        status);
+    hint->setObjectName(QStringLiteral("lblHint"));
+    QPalette blue = hint->palette();
+    blue.setColor(QPalette::WindowText, Qt::blue);
+    hint->setPalette(blue);
+    status->addWidget(chkFlag);
+    status->addWidget(hint, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(bar);
+    layout->addWidget(splitter, 1);
+    layout->addWidget(status);
+
+    connect(RzbtnRefresh, &QPushButton::clicked, this, &TfrmRstx::refresh);
+    connect(RzbtnPrint, &QPushButton::clicked, this, &TfrmRstx::print);
+    connect(RzbtnExport, &QPushButton::clicked, this, &TfrmRstx::exportRows);
+    connect(RzbtnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lstRstx, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { showCategory(lstRstx->row(item)); });
+    connect(m_gridView, &GridView::sortRequested, this, &TfrmRstx::sortRows);
+
+    resize(844, 572);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmRstx::~TfrmRstx()
+{
+    // The program may end with the window still open; the setting is kept all the same.
+    if (isVisible())
+        saveOpenAtLogin(false);
+}
+
+QDate TfrmRstx::reminderDay() const
+{
+    return dtpTxrq->date();
+}
+
+void TfrmRstx::setReminderDay(const QDate& day)
+{
+    dtpTxrq->setDate(day);
+}
+
+bool TfrmRstx::openAtLogin() const
+{
+    return chkFlag->isChecked();
+}
+
+void TfrmRstx::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Shown again for modal use ("详细" while the window is open), it keeps what it shows.
+    if (!m_fresh)
+        return;
+    m_fresh = false;
+    chkFlag->setChecked(AppSettings::isDisp());
+    refresh();
+}
+
+void TfrmRstx::done(int result)
+{
+    saveOpenAtLogin(true);
+    m_fresh = true;
+    QDialog::done(result);
+}
+
+void TfrmRstx::saveOpenAtLogin(bool report)
+{
+    QString error;
+    if (!AppSettings::setIsDisp(chkFlag->isChecked(), &error) && report)
+        MessageBox::error(this, error);
+}
+
+void TfrmRstx::refresh()
+{
+    countInto();
+    showCategory(0);
+}
+
+void TfrmRstx::countInto()
+{
+    QString error;
+    const QStringList lines = reminderListLines(m_db, reminderDay(), &error);
+    lstRstx->clear();
+    if (!error.isEmpty()) {
+        MessageBox::error(this, error);
+        return;
+    }
+    lstRstx->addItems(lines);
+    lstRstx->setCurrentRow(-1);
+    lstRstx->clearSelection();
+}
+
+void TfrmRstx::showCategory(int category)
+{
+    const QList<ReminderColumn> columns = reminderColumns(category);
+    if (columns.isEmpty())
+        return;
+    m_category = category;
+    m_gridView->clearSortArrow(); // a new fill drops the sort
+
+    m_rows->clear();
+    m_rows->setColumnCount(int(columns.size()));
+    QList<GridColumnSetting> settings;
+    for (int i = 0; i < columns.size(); ++i) {
+        const ReminderColumn& c = columns.at(i);
+        m_rows->setHeaderData(i, Qt::Horizontal, c.title);
+        m_rows->setHeaderData(i, Qt::Horizontal, c.field, Qt::UserRole);
+        GridColumnSetting s;
+        s.order = i;
+        s.field = c.field;
+        s.caption = c.title;
+        s.width = c.width;
+        s.titleButton = c.sortable;
+        settings << s;
+    }
+
+    Dataset ds(m_db, QStringLiteral("qryRstxRows"));
+    if (!openReminderRows(ds, category, reminderDay())) {
+        MessageBox::error(this, ds.lastError());
+    } else {
+        while (ds.next()) {
+            QList<QStandardItem*> row;
+            for (const ReminderColumn& c : columns) {
+                const QVariant value = ds.value(c.field);
+                auto* item = new QStandardItem;
+                // An empty column sorts first and shows nothing.
+                item->setData(value.isNull() ? QVariant() : value, Qt::DisplayRole);
+                item->setEditable(false);
+                row << item;
+            }
+            m_rows->appendRow(row);
+        }
+    }
+    ds.close();
+    m_gridView->setColumns(settings);
+}
+
+void TfrmRstx::sortRows(const QString& field, Qt::SortOrder order)
+{
+    const int column = m_gridView->modelColumn(field);
+    if (column >= 0)
+        m_rows->sort(column, order);
+}
+
+QString TfrmRstx::printTitle() const
+{
+    const QList<QListWidgetItem*> selected = lstRstx->selectedItems();
+    const int index = selected.isEmpty() ? -1 : lstRstx->row(selected.first());
+    return reminderPrintTitle(index, reminderDay());
+}
+
+QString TfrmRstx::printFooter() const
+{
+    // The organisation's name as it stands in its details now.
+    return m_db.scalar(QStringLiteral("select Gsmc from xt_Sydw")).value_or(QVariant()).toString();
+}
+
+QPrintPreviewDialog* TfrmRstx::createPrintPreview(QPrinter* printer)
+{
+    if (m_rows->rowCount() == 0)
+        return nullptr;
+    printer->setColorMode(QPrinter::Color);
+    printer->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+    // The person lists have a dozen columns: across the page they stay legible.
+    printer->setPageOrientation(GridPrinter(EhGrdAwoke).gridWidth() > 760 ? QPageLayout::Landscape
+                                                                          : QPageLayout::Portrait);
+    auto* dialog = new QPrintPreviewDialog(printer, this);
+    dialog->setWindowTitle(QStringLiteral("打印预览"));
+    connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        GridPrinter pages(EhGrdAwoke);
+        pages.setTitle(printTitle());
+        pages.setFooter(printFooter());
+        pages.print(target);
+    });
+    // Fitted to the page width, through the dialog's own action so its tool bar agrees.
+    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
+    bool fitted = false;
+    for (QAction* action : dialog->findChildren<QAction*>()) {
+        if (!fitted && action->text() == fitWidth) {
+            action->trigger();
+            fitted = true;
+        }
+    }
+    if (!fitted) {
+        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
+            preview->fitToWidth();
+    }
+    return dialog;
+}
+
+void TfrmRstx::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    std::unique_ptr<QPrintPreviewDialog> dialog(createPrintPreview(&printer));
+    if (dialog)
+        dialog->exec();
+}
+
+void TfrmRstx::exportRows()
+{
+    if (m_rows->rowCount() == 0)
+        return;
+    TfrmExport::run(this, EhGrdAwoke, printTitle());
+}
+
+} // namespace hrm
