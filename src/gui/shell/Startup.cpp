@@ -8,6 +8,7 @@
 #include "shell/SingleInstance.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmLogin.h"
+#include "shell/TfrmMain.h"
 #include "shell/TfrmNewDatabase.h"
 #include "shell/TfrmSplash.h"
 
@@ -37,6 +38,19 @@ void screenshotLater(const QString& name, int delayMs)
     QTimer::singleShot(delayMs, qApp, [folder, name] {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             screen->grabWindow(0).save(QDir(folder).filePath(name));
+    });
+}
+
+// The same for one window, drawn by itself (also offscreen, where the screen holds nothing).
+void screenshotWindowLater(QWidget* window, const QString& name, int delayMs)
+{
+    const QString folder = qEnvironmentVariable("HRM_SCREENSHOT");
+    if (folder.isEmpty())
+        return;
+    QTimer::singleShot(delayMs, window, [window, folder, name] {
+        window->grab().save(QDir(folder).filePath(name));
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            screen->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("screen-") + name));
     });
 }
 } // namespace
@@ -150,14 +164,22 @@ int Startup::run(QApplication& app)
     return runMainWindow(instance);
 }
 
-// Stands in for the main window until it exists: says who logged in and ends.
+// The main window runs the event loop until the user leaves; leaving closes the database.
 int Startup::runMainWindow(SingleInstance& instance)
 {
-    Q_UNUSED(instance);
-    MessageBox::information(
-        nullptr, QStringLiteral("登录成功：%1。主窗口尚未提供。").arg(loginInfo().loginName));
+    int code = 0;
+    {
+        TfrmMain window;
+        instance.setMainWindow(&window);
+        QObject::connect(&window, &TfrmMain::closed, qApp, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
+        window.show();
+        screenshotWindowLater(&window, QStringLiteral("main.png"), 1500);
+        code = QApplication::exec();
+        instance.setMainWindow(nullptr);
+    }
     dmHRM().close();
-    return 0;
+    return code;
 }
 
 } // namespace hrm

@@ -32,6 +32,8 @@ public:
     static void useChineseFont();
 
     static QString applicationTitle() { return QStringLiteral("Velkar人力资源管理系统"); }
+    // The program's version as "major.minor.release.build".
+    static QString versionText() { return QString::fromLatin1(HRM_VERSION_TEXT); }
     static QString fallbackText()
     {
         return QStringLiteral(

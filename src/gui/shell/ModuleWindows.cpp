@@ -1,0 +1,161 @@
+#include "shell/ModuleWindows.h"
+
+#include "admin/TfrmBmsz.h"
+#include "admin/TfrmChangePwd.h"
+#include "admin/TfrmCompInfo.h"
+#include "admin/TfrmCzry.h"
+#include "admin/TfrmDBBackUp.h"
+#include "admin/TfrmDBInit.h"
+#include "admin/TfrmDBRenew.h"
+#include "admin/TfrmSjzd.h"
+#include "archive/TfrmGzjl.h"
+#include "archive/TfrmJlcf.h"
+#include "archive/TfrmShgx.h"
+#include "archive/TfrmXxjl.h"
+#include "archive/TfrmZzxx.h"
+#include "framework/MessageBox.h"
+#include "wages/TfrmZtgl.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <utility>
+
+namespace hrm {
+
+namespace {
+
+// A window made with its parent, shown modally and destroyed on return.
+template <class Window> int exec(QWidget* parent, int)
+{
+    Window window(parent);
+    return window.exec();
+}
+
+// A window with its own run() that opens it modally and discards it.
+template <void (*Run)(QWidget*)> int run(QWidget* parent, int)
+{
+    Run(parent);
+    return QDialog::Rejected;
+}
+
+// A window with its own run() that tells whether it did its work.
+template <bool (*Run)(QWidget*)> int runDone(QWidget* parent, int)
+{
+    return Run(parent) ? QDialog::Accepted : QDialog::Rejected;
+}
+
+int restore(QWidget* parent, int)
+{
+    return TfrmDBRenew::run(parent) ? QDialog::Accepted : QDialog::Rejected;
+}
+
+// Window class -> factory. nullptr: not built yet.
+const QList<std::pair<QString, ModuleFactory>>& table()
+{
+    static const QList<std::pair<QString, ModuleFactory>> windows = {
+        // System settings
+        {QStringLiteral("TfrmCompInfo"), exec<TfrmCompInfo>},
+        {QStringLiteral("TfrmBmsz"), run<&TfrmBmsz::run>},
+        {QStringLiteral("TfrmSjzd"), &TfrmSjzd::run}, // argument: the list shown first
+        {QStringLiteral("TfrmTxsz"), nullptr},        // reminder settings (its entries are hidden)
+        {QStringLiteral("TfrmCzry"), run<&TfrmCzry::run>},
+        {QStringLiteral("TfrmChangePwd"), runDone<&TfrmChangePwd::run>},
+        // Employee archive
+        {QStringLiteral("TfrmYgxx"), nullptr},
+        {QStringLiteral("TfrmShgx"), exec<TfrmShgx>},
+        {QStringLiteral("TfrmGzjl"), exec<TfrmGzjl>},
+        {QStringLiteral("TfrmXxjl"), exec<TfrmXxjl>},
+        {QStringLiteral("TfrmJlcf"), exec<TfrmJlcf>},
+        {QStringLiteral("TfrmZzxx"), exec<TfrmZzxx>},
+        // Personnel work
+        {QStringLiteral("TfrmKhgl"), nullptr},
+        {QStringLiteral("TfrmZcpd"), nullptr},
+        {QStringLiteral("TfrmJcgl"), nullptr},
+        {QStringLiteral("TfrmYgdd"), nullptr},
+        // Contracts and insurance, resignation and reinstatement
+        {QStringLiteral("TfrmHtxx"), nullptr},
+        {QStringLiteral("TfrmBxxx"), nullptr},
+        {QStringLiteral("TfrmYglz"), nullptr},
+        {QStringLiteral("TfrmYgfz"), nullptr},
+        // Training
+        {QStringLiteral("TfrmPxxx"), nullptr},
+        {QStringLiteral("TfrmPxjh"), nullptr},
+        // Goods
+        {QStringLiteral("TfrmWpzl"), nullptr},
+        {QStringLiteral("TfrmWpcg"), nullptr},
+        {QStringLiteral("TfrmWply"), nullptr},
+        {QStringLiteral("TfrmWpgh"), nullptr},
+        // Attendance
+        {QStringLiteral("TfrmKqxm"), nullptr},
+        {QStringLiteral("TfrmKqjl"), nullptr},
+        {QStringLiteral("TfrmKqhz"), nullptr},
+        {QStringLiteral("TfrmKqyf"), nullptr},
+        // Wages
+        {QStringLiteral("TfrmZtgl"), run<&TfrmZtgl::run>},
+        // Database maintenance: restore and initialisation close with Accepted when done
+        {QStringLiteral("TfrmDBBackUp"), runDone<&TfrmDBBackUp::run>},
+        {QStringLiteral("TfrmDBRenew"), restore},
+        {QStringLiteral("TfrmDBInit"), runDone<&TfrmDBInit::run>},
+    };
+    return windows;
+}
+
+QHash<QString, ModuleFactory>& overrides()
+{
+    static QHash<QString, ModuleFactory> map;
+    return map;
+}
+
+ModuleFactory factoryFor(const QString& window)
+{
+    if (const auto it = overrides().constFind(window); it != overrides().constEnd())
+        return it.value();
+    for (const auto& [name, factory] : table()) {
+        if (name == window)
+            return factory;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int ModuleWindows::open(QWidget* parent, const QString& window, int argument)
+{
+    const ModuleFactory factory = factoryFor(window);
+    if (!factory) {
+        MessageBox::information(parent, notBuiltText());
+        return QDialog::Rejected;
+    }
+    return factory(parent, argument);
+}
+
+bool ModuleWindows::isBuilt(const QString& window)
+{
+    return bool(factoryFor(window));
+}
+
+QStringList ModuleWindows::windows()
+{
+    QStringList names;
+    for (const auto& entry : table())
+        names << entry.first;
+    return names;
+}
+
+void ModuleWindows::setFactory(const QString& window, ModuleFactory factory)
+{
+    if (factory)
+        overrides().insert(window, std::move(factory));
+    else
+        overrides().remove(window);
+}
+
+void ModuleWindows::clearOverrides()
+{
+    overrides().clear();
+}
+
+} // namespace hrm
