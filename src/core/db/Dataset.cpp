@@ -24,8 +24,10 @@ Dataset::Dataset(Database& db, QString name, QString presetSql)
 
 void Dataset::close()
 {
+    // Dropped rather than cleared: after the connection was closed and replaced (a switch of
+    // database, a restore) the old query has no driver left, and clear() would need one.
     m_query.finish();
-    m_query.clear();
+    m_query = QSqlQuery();
 }
 
 void Dataset::setSql(const QString& jetSql)
