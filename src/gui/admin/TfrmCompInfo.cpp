@@ -1,0 +1,311 @@
+#include "admin/TfrmCompInfo.h"
+
+#include "admin/EmailAddress.h"
+#include "data/RecordWriter.h"
+#include "db/Dataset.h"
+#include "db/TdmHRM.h"
+#include "framework/MessageBox.h"
+#include "shell/CompanyInfo.h"
+
+#include <QDesktopServices>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace hrm {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::function<bool(const QUrl&)>& urlOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+bool isWebScheme(const QString& scheme)
+{
+    return scheme.compare(u"http"_s, Qt::CaseInsensitive) == 0 ||
+           scheme.compare(u"https"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TfrmCompInfo::TfrmCompInfo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(u"TfrmCompInfo"_s);
+    setWindowTitle(u"系统使用单位信息"_s);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowStaysOnTopHint);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    auto* grid = new QGridLayout;
+    outer->addLayout(grid);
+    int row = 0;
+    const auto edit = [&](const QString& objectName, const QString& label, bool required = false) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(objectName);
+        e->setMinimumWidth(260);
+        auto* l = new QLabel(label, this);
+        l->setBuddy(e);
+        grid->addWidget(l, row, 0, Qt::AlignRight);
+        grid->addWidget(e, row, 1);
+        if (required) {
+            auto* star = new QLabel(u"*"_s, this);
+            star->setStyleSheet(u"color: red"_s);
+            grid->addWidget(star, row, 2);
+        }
+        ++row;
+        connect(e, &QLineEdit::textChanged, this, [this] { m_changed = true; });
+        return e;
+    };
+    const auto sideButton = [&](const QString& objectName) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(objectName);
+        b->setText(u"…"_s);
+        grid->addWidget(b, row - 1, 2);
+        return b;
+    };
+    m_name = edit(u"edtCompanyName"_s, u"企业名称:"_s, true);
+    m_manager = edit(u"edtManager"_s, u"企业法人:"_s);
+    m_tel = edit(u"edtTel"_s, u"联系电话:"_s);
+    m_fax = edit(u"edtFax"_s, u"传真号码:"_s);
+    m_email = edit(u"edtEmail"_s, u"Email地址:"_s);
+    QToolButton* mail = sideButton(u"btnEmail"_s);
+    mail->setToolTip(u"发送邮件"_s);
+    m_url = edit(u"edtURL"_s, u"单位网址:"_s);
+    QToolButton* web = sideButton(u"btnURL"_s);
+    web->setToolTip(u"打开网址"_s);
+    m_address = edit(u"edtAddress"_s, u"联系地址:"_s);
+    m_zip = edit(u"edtZip"_s, u"邮政编码:"_s);
+    m_info = new QPlainTextEdit(this);
+    m_info->setObjectName(u"mmoCompanyInfo"_s);
+    m_info->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_info->setTabChangesFocus(true);
+    m_info->setFixedHeight(100);
+    auto* infoLabel = new QLabel(u"企业简介："_s, this);
+    infoLabel->setBuddy(m_info);
+    grid->addWidget(infoLabel, row, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(m_info, row, 1);
+    connect(m_info, &QPlainTextEdit::textChanged, this, [this] { m_changed = true; });
+
+    auto* buttons = new QHBoxLayout;
+    const auto button = [&](const QString& objectName, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(objectName);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    buttons->addStretch();
+    QPushButton* ok = button(u"RzbtnSave"_s, u"确 定"_s);
+    QPushButton* cancel = button(u"RzBtnCancel"_s, u"取 消"_s);
+    // Taking no focus, it leaves a half-typed e-mail address alone on the way out.
+    cancel->setFocusPolicy(Qt::NoFocus);
+    button(u"RzbtnHelp"_s, u"帮 助"_s);
+    outer->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &TfrmCompInfo::save);
+    connect(cancel, &QPushButton::clicked, this, &TfrmCompInfo::reject);
+    connect(mail, &QToolButton::clicked, this, &TfrmCompInfo::openMail);
+    connect(web, &QToolButton::clicked, this, &TfrmCompInfo::openWeb);
+    connect(m_email, &QLineEdit::textChanged, this, [this] { m_emailWarned.clear(); });
+    m_email->installEventFilter(this);
+
+    load();
+}
+
+void TfrmCompInfo::load()
+{
+    for (QLineEdit* e : {m_name, m_manager, m_tel, m_fax, m_email, m_url, m_address, m_zip})
+        e->clear();
+    m_info->clear();
+    Dataset ds(dmHRM().conn, u"qrySydw"_s);
+    ds.setSql(u"select * from xt_sydw"_s);
+    if (!ds.open()) {
+        MessageBox::error(this, ds.lastError());
+    } else if (ds.next()) {
+        m_name->setText(ds.value(u"gsmc"_s).toString());
+        m_manager->setText(ds.value(u"gsfr"_s).toString());
+        m_tel->setText(ds.value(u"lxdh"_s).toString());
+        m_fax->setText(ds.value(u"czhm"_s).toString());
+        m_email->setText(ds.value(u"email"_s).toString());
+        m_url->setText(ds.value(u"URL"_s).toString());
+        m_address->setText(ds.value(u"lxdz"_s).toString());
+        m_zip->setText(ds.value(u"yzbm"_s).toString());
+        m_info->setPlainText(ds.value(u"gsjj"_s).toString());
+    }
+    ds.close();
+    m_changed = false; // filling is no change
+}
+
+bool TfrmCompInfo::checkEmail()
+{
+    const QString text = m_email->text().trimmed();
+    if (text.isEmpty() || isEmailAddress(text))
+        return true;
+    // A bad address just reported on leaving the field is not reported again by the save
+    // that the same click starts.
+    if (m_emailWarned != m_email->text()) {
+        m_emailWarned = m_email->text();
+        MessageBox::error(this, badEmailText(), MessageBox::captionInformation());
+    }
+    m_email->setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool TfrmCompInfo::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_email && event->type() == QEvent::FocusOut && !m_closing) {
+        // Focus taken by another window (the message itself among them) is no leaving.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            checkEmail();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TfrmCompInfo::save()
+{
+    if (!m_changed) {
+        accept();
+        return true;
+    }
+    if (m_name->text().trimmed().isEmpty()) {
+        MessageBox::information(this, u"请输入公司名称！"_s);
+        m_name->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (!checkEmail())
+        return false;
+
+    const QVariantMap values = {
+        {u"gsmc"_s, m_name->text().trimmed()},       {u"gsfr"_s, m_manager->text().trimmed()},
+        {u"lxdh"_s, m_tel->text().trimmed()},        {u"czhm"_s, m_fax->text().trimmed()},
+        {u"email"_s, m_email->text().trimmed()},     {u"URL"_s, m_url->text().trimmed()},
+        {u"lxdz"_s, m_address->text().trimmed()},    {u"yzbm"_s, m_zip->text().trimmed()},
+        {u"gsjj"_s, m_info->toPlainText().trimmed()}};
+    Database& db = dmHRM().conn;
+    QString error;
+    // The program uses the first row only; the first save of a new database adds it.
+    Dataset ds(db, u"qrySydw"_s);
+    ds.setSql(u"select * from xt_sydw"_s);
+    bool ok = ds.open();
+    if (!ok) {
+        error = ds.lastError();
+    } else {
+        const bool hasRow = ds.next();
+        const QVariant key = hasRow ? ds.value(u"RowKey"_s) : QVariant();
+        ds.close();
+        ok = hasRow ? RecordWriter::update(db, u"xt_Sydw"_s, key, values, &error)
+                    : RecordWriter::insert(db, u"xt_Sydw"_s, values, nullptr, &error);
+    }
+    if (!ok) {
+        MessageBox::error(this, error);
+        return false;
+    }
+    // Printed pages that name the organisation use the new details from now on.
+    loadCompanyInfo(db);
+    MessageBox::information(this, u"公司信息修改成功！"_s);
+    accept();
+    return true;
+}
+
+void TfrmCompInfo::reject()
+{
+    if (m_changed &&
+        MessageBox::show(this, QMessageBox::Information, u"确定放弃修改的数据吗？"_s,
+                         MessageBox::captionInformation(), QMessageBox::Yes | QMessageBox::No,
+                         QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    QDialog::reject();
+}
+
+void TfrmCompInfo::done(int result)
+{
+    m_closing = true;
+    QDialog::done(result);
+    m_closing = false;
+}
+
+QUrl TfrmCompInfo::mailUrl(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(u"mailto:"_s, Qt::CaseInsensitive))
+        t = t.mid(7);
+    if (!isEmailAddress(t))
+        return {};
+    QUrl url;
+    url.setScheme(u"mailto"_s);
+    url.setPath(t);
+    return url.isValid() ? url : QUrl();
+}
+
+QUrl TfrmCompInfo::webUrl(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    // "name:" in front is a scheme, unless digits follow it (a host with its port).
+    static const QRegularExpression schemeRe(u"^([A-Za-z][A-Za-z0-9+.\\-]*):(.?)"_s);
+    const QRegularExpressionMatch m = schemeRe.match(t);
+    const bool hasScheme =
+        m.hasMatch() && !(m.captured(2).size() == 1 && m.captured(2)[0].isDigit());
+    if (hasScheme && !isWebScheme(m.captured(1)))
+        return {};
+    if (!hasScheme)
+        t.prepend(u"http://"_s);
+    const QUrl url(t, QUrl::StrictMode);
+    if (!url.isValid() || !isWebScheme(url.scheme()) || url.host().isEmpty())
+        return {};
+    return url;
+}
+
+bool TfrmCompInfo::open(const QUrl& url)
+{
+    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        MessageBox::error(this, u"无法打开：%1"_s.arg(url.toString()));
+    return opened;
+}
+
+bool TfrmCompInfo::openMail()
+{
+    if (m_email->text().trimmed().isEmpty())
+        return false;
+    const QUrl url = mailUrl(m_email->text());
+    if (url.isEmpty()) {
+        MessageBox::error(this, badEmailText(), MessageBox::captionInformation());
+        return false;
+    }
+    return open(url);
+}
+
+bool TfrmCompInfo::openWeb()
+{
+    if (m_url->text().trimmed().isEmpty())
+        return false;
+    const QUrl url = webUrl(m_url->text());
+    if (url.isEmpty()) {
+        MessageBox::error(this, badWebText(), MessageBox::captionInformation());
+        return false;
+    }
+    return open(url);
+}
+
+void TfrmCompInfo::setUrlOpener(std::function<bool(const QUrl&)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+} // namespace hrm

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "framework/RecordEditor.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QListWidget;
+class QSqlQueryModel;
+class QTableView;
+
+namespace hrm {
+
+class GridView;
+
+// "输入数据": one entry of a simple dictionary. The entry's text is at once its value.
+class TfrmSjzdInfo : public RecordEditor
+{
+    Q_OBJECT
+public:
+    explicit TfrmSjzdInfo(const QString& table, QWidget* parent = nullptr);
+    static EditorConfig config(const QString& table);
+};
+
+// "系统基本数据设置": the simple dictionaries from which the editors fill their choice lists.
+// Any operator may look; adding, changing and deleting entries needs the dictionary right.
+// Records keep the text they chose, so a changed or deleted entry leaves them as they are, and
+// an entry may be entered twice.
+class TfrmSjzd : public QDialog
+{
+    Q_OBJECT
+public:
+    struct Dictionary
+    {
+        QString label; // in the list on the left
+        QString title; // over the grid's column
+        QString table;
+    };
+    // The dictionaries in the order of the list.
+    static const QList<Dictionary>& dictionaries();
+    static QString editRight() { return QStringLiteral("N39"); }
+
+    // `firstIndex` is the dictionary shown first; one out of range shows the first.
+    explicit TfrmSjzd(int firstIndex = 0, QWidget* parent = nullptr);
+
+    // Shows the window modally with the dictionary shown first and discards it; the result
+    // of the window.
+    static int run(QWidget* parent, int firstIndex);
+
+    // Shows the dictionary with this index and selects it in the list.
+    void showDictionary(int index);
+    int currentIndex() const { return m_index; }
+
+    // The buttons, callable by tests.
+    void addEntry();    // "新增"
+    void modifyEntry(); // "修改"
+    void deleteEntry(); // "删除"
+    void exportList();  // "导出"
+    void printList();   // "打印"
+
+    // The editor of one opening, its saves shown in the grid at once; the buttons show it
+    // modally. nullptr when the operator lacks the right (the message was shown) or, to
+    // change, when the list is empty.
+    TfrmSjzdInfo* createEditor(EditorMode mode);
+
+    QListWidget* list() const { return m_list; }
+    QTableView* grid() const { return m_grid; }
+    QSqlQueryModel* model() const { return m_model; }
+    QString currentEntry() const;
+    QVariant currentKey() const;
+    bool reload(const QVariant& key = {}, int row = 0);
+
+protected:
+    void done(int result) override;
+
+private:
+    bool mayEdit();
+
+    int m_index = -1;
+    QListWidget* m_list = nullptr;
+    QTableView* m_grid = nullptr;
+    QSqlQueryModel* m_model = nullptr;
+    GridView* m_gridView = nullptr;
+};
+
+} // namespace hrm
