@@ -1,0 +1,319 @@
+// The employee cascades and the employee list over demo databases of 10,000 and 100,000
+// employees (about ten linked rows each), each once with the Yggh indexes and once in a copy
+// without them:
+//   propagate   the nine identifying fields of one employee into the 21 linked tables
+//   renumber    one employee's number in the 21 tables of a resignation
+//   list        "select * from rs_ygxx" through the lazily fetching dataset: the first 256 rows
+//   list_sorted the same ordered by Yggh, as the employee window lists them
+// The databases are generated once per run in a temporary folder and shared by all cases. At
+// the end a summary gives, per case, the ratio without/with indexes and the growth from the
+// smallest to the largest size.
+//
+// Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
+#include "archive/Cascades.h"
+#include "archive/DemoData.h"
+#include "db/Database.h"
+#include "db/Dataset.h"
+#include "db/Schema.h"
+#include "db/SchemaSetup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QList<int> sizes()
+{
+    QList<int> list;
+    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
+    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        const int n = part.trimmed().toInt();
+        if (n > 0)
+            list << n;
+    }
+    return list;
+}
+
+struct Fixture
+{
+    QString indexed;          // the database as the program makes it
+    QString withoutYggh;      // a copy without the ix_*_Yggh indexes
+    hrm::TManBaseInfo sample; // an employee from the middle of the list
+    qint64 linkedRows = 0;
+};
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool buildFixture(int employees, Fixture* f, QString* error)
+{
+    f->indexed = folder().filePath(u"demo-%1.db"_s.arg(employees));
+    f->withoutYggh = folder().filePath(u"demo-%1-without-yggh.db"_s.arg(employees));
+    {
+        hrm::Database db(u"bench-build"_s);
+        if (!db.createSqlite(f->indexed, error) ||
+            !hrm::createDatabaseSchema(db, u"bench"_s, error))
+            return false;
+        hrm::DemoOptions options;
+        options.employees = employees;
+        options.seed = 1;
+        options.regionFile =
+            QCoreApplication::applicationDirPath() + u"/../bin/database/regioncode.dat"_s;
+        QElapsedTimer timer;
+        timer.start();
+        const hrm::DemoResult r = hrm::generateDemoData(db, options);
+        if (!r.ok())
+            return fail(error, r.error);
+        f->linkedRows = r.linkedRows;
+        std::fprintf(stderr, "demo database: %d employees, %lld linked rows, generated in %.1f s\n",
+                     employees, static_cast<long long>(r.linkedRows), timer.elapsed() / 1000.0);
+
+        QSqlQuery q(db.connection());
+        if (!q.exec(
+                u"select * from rs_Ygxx order by RowKey limit 1 offset %1"_s.arg(employees / 2)) ||
+            !q.next())
+            return fail(error, q.lastError().text());
+        f->sample = hrm::TManBaseInfo::fromRecord(q.record());
+    }
+    // The connection is closed: the write-ahead log is folded into the file, so a copy is whole.
+    QFile::remove(f->withoutYggh);
+    if (!QFile::copy(f->indexed, f->withoutYggh))
+        return fail(error, u"cannot copy %1"_s.arg(f->indexed));
+    hrm::Database db(u"bench-drop"_s);
+    if (!db.openSqlite(f->withoutYggh, error))
+        return false;
+    QSqlQuery q(db.connection());
+    for (const hrm::TableDef& t : hrm::schema::tables()) {
+        if (!t.indexes.contains(u"Yggh"_s))
+            continue;
+        if (!q.exec(u"DROP INDEX "_s + hrm::schema::indexName(t, u"Yggh"_s)))
+            return fail(error, q.lastError().text());
+    }
+    q.exec(u"VACUUM"_s);
+    return true;
+}
+
+// Built at first use, kept for the rest of the run.
+const Fixture* fixture(int employees, QString* error)
+{
+    static std::map<int, Fixture> cache;
+    const auto it = cache.find(employees);
+    if (it != cache.end())
+        return &it->second;
+    Fixture f;
+    if (!buildFixture(employees, &f, error))
+        return nullptr;
+    return &cache.emplace(employees, f).first->second;
+}
+
+using Case = void (*)(benchmark::State&, hrm::Database&, const Fixture&);
+
+void run(benchmark::State& state, int employees, bool indexed, Case body)
+{
+    QString error;
+    const Fixture* f = fixture(employees, &error);
+    if (!f) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    hrm::Database db(u"bench"_s);
+    if (!db.openSqlite(indexed ? f->indexed : f->withoutYggh, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    body(state, db, *f);
+    state.counters["employees"] = employees;
+    state.counters["linked_rows"] = double(f->linkedRows);
+}
+
+void propagate(benchmark::State& state, hrm::Database& db, const Fixture& f)
+{
+    hrm::Dataset query(db);
+    hrm::TManBaseInfo info = f.sample;
+    QString error;
+    // Alternate the department name, so every round writes and the database ends as it began.
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        info.bmmc = changed ? f.sample.bmmc + u"（调整）"_s : f.sample.bmmc;
+        if (!hrm::propagateManBaseInfo(query, info, info.yggh, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
+    if (changed)
+        hrm::propagateManBaseInfo(query, f.sample, f.sample.yggh);
+}
+
+void renumber(benchmark::State& state, hrm::Database& db, const Fixture& f)
+{
+    hrm::Dataset query(db);
+    QString from = f.sample.yggh;
+    QString to = u"L20240315_"_s + f.sample.yggh;
+    QString error;
+    for (auto _ : state) {
+        if (!hrm::renumberEmployee(query, from, to, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        std::swap(from, to);
+    }
+    if (from != f.sample.yggh)
+        hrm::renumberEmployee(query, from, to);
+}
+
+void openList(benchmark::State& state, hrm::Database& db, const QString& sql)
+{
+    for (auto _ : state) {
+        hrm::Dataset list(db);
+        list.setSql(sql);
+        if (!list.open()) {
+            state.SkipWithError(list.lastError().toUtf8().constData());
+            return;
+        }
+        const int columns = list.record().count();
+        int rows = 0;
+        while (rows < 256 && list.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(list.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void list(benchmark::State& state, hrm::Database& db, const Fixture&)
+{
+    openList(state, db, u"select * from rs_ygxx"_s);
+}
+
+void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
+{
+    openList(state, db, u"select * from rs_ygxx order by Yggh"_s);
+}
+
+// The console output, and at the end the ratios between the cases.
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
+                continue;
+            // The name as registered, without the "/iterations:N" the library adds.
+            const QString name = QString::fromStdString(r.run_name.function_name);
+            m_real[name] = r.real_accumulated_time / double(r.iterations);
+            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const QList<int> all = sizes();
+        std::printf("\nSummary: time per operation, real (cpu)\n");
+        for (const char* op : {"propagate", "renumber", "list", "list_sorted"}) {
+            const QString name = QString::fromLatin1(op);
+            for (int n : all) {
+                const Times with = times(name, n, true), without = times(name, n, false);
+                if (with.real > 0 && without.real > 0)
+                    std::printf("  %-11s %6d employees: with indexes %8.3f (%8.3f) ms, without "
+                                "%8.3f (%8.3f) ms, without/with %6.1fx (%6.1fx)\n",
+                                op, n, with.real * 1e3, with.cpu * 1e3, without.real * 1e3,
+                                without.cpu * 1e3, without.real / with.real,
+                                without.cpu / with.cpu);
+            }
+            if (all.size() >= 2) {
+                const int small = all.first(), large = all.last();
+                for (bool indexed : {true, false}) {
+                    const Times a = times(name, small, indexed), b = times(name, large, indexed);
+                    if (a.real > 0 && b.real > 0)
+                        std::printf("  %-11s growth %d -> %d employees, %-12s: %6.2fx (%6.2fx)\n",
+                                    op, small, large, indexed ? "with indexes" : "without",
+                                    b.real / a.real, b.cpu / a.cpu);
+                }
+            }
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Times
+    {
+        double real = -1;
+        double cpu = -1;
+    };
+    Times times(const QString& op, int n, bool indexed) const
+    {
+        const QString key =
+            u"%1/%2/%3"_s.arg(op).arg(n).arg(indexed ? u"indexed"_s : u"without_yggh_index"_s);
+        return {m_real.value(key, -1), m_cpu.value(key, -1)};
+    }
+    QMap<QString, double> m_real, m_cpu;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    struct Op
+    {
+        const char* name;
+        Case body;
+        int indexedIterations;
+        int plainIterations; // a scan of every linked table per round: few rounds
+    };
+    const Op ops[] = {{"propagate", propagate, 200, 10},
+                      {"renumber", renumber, 200, 10},
+                      {"list", list, 200, 200},
+                      {"list_sorted", listSorted, 100, 5}};
+    for (int n : sizes()) {
+        for (const Op& op : ops) {
+            for (bool indexed : {true, false}) {
+                const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +
+                                         (indexed ? "indexed" : "without_yggh_index");
+                const Case body = op.body;
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [n, indexed, body](benchmark::State& state) { run(state, n, indexed, body); })
+                    ->Iterations(indexed ? op.indexedIterations : op.plainIterations)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
