@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Dataset.h"
 
+#include <QSqlField>
 #include <QSqlRecord>
 
 #include <functional>
@@ -11,6 +12,17 @@ namespace hrm
 {
 
 using namespace Qt::Literals::StringLiterals;
+
+TManBaseInfo TManBaseInfo::fromValues(const QVariantMap& masterRow)
+{
+    QSqlRecord record;
+    for (auto it = masterRow.cbegin(); it != masterRow.cend(); ++it) {
+        QSqlField field(it.key());
+        field.setValue(it.value());
+        record.append(field);
+    }
+    return fromRecord(record);
+}
 
 TManBaseInfo TManBaseInfo::fromRecord(const QSqlRecord& masterRow)
 {

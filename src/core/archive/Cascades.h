@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class QSqlRecord;
 
@@ -27,6 +28,8 @@ struct TManBaseInfo {
     // The nine fields of a master row of rs_Ygxx or rs_Lzyg (column names without regard to
     // case).
     static TManBaseInfo fromRecord(const QSqlRecord& masterRow);
+    // The same from a master row's values by column name (without regard to case).
+    static TManBaseInfo fromValues(const QVariantMap& masterRow);
 };
 
 // The tables each operation works on, in the order its statements run. The lists differ on

@@ -10,15 +10,9 @@
 #include "shell/LoginInfo.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDoubleValidator>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -26,89 +20,20 @@
 
 namespace hrm {
 
-namespace {
-
-EditorField make(EditorField::Kind kind, const QString& objectName, const QString& label,
-                 const QString& column)
-{
-    EditorField f;
-    f.kind = kind;
-    f.objectName = objectName;
-    f.label = label;
-    f.column = column;
-    return f;
-}
-
-QString textOf(const QWidget* w)
-{
-    if (const auto* e = qobject_cast<const QLineEdit*>(w))
-        return e->text();
-    if (const auto* c = qobject_cast<const QComboBox*>(w))
-        return c->currentText();
-    if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
-        return m->toPlainText();
-    if (const auto* d = qobject_cast<const TovDateEdit*>(w))
-        return d->value();
-    return {};
-}
-
-} // namespace
-
-EditorField EditorField::edit(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::Edit, o, l, c);
-}
-EditorField EditorField::combo(const QString& o, const QString& l, const QString& c,
-                               const QString& dictTable, const QString& dictColumn)
-{
-    EditorField f = make(Kind::Combo, o, l, c);
-    f.dictTable = dictTable;
-    f.dictColumn = dictColumn;
-    return f;
-}
-EditorField EditorField::date(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::Date, o, l, c);
-}
-EditorField EditorField::memo(const QString& o, const QString& l, const QString& c)
-{
-    EditorField f = make(Kind::Memo, o, l, c);
-    f.wide = true;
-    return f;
-}
-EditorField EditorField::integer(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::Integer, o, l, c);
-}
-EditorField EditorField::real(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::Float, o, l, c);
-}
-EditorField EditorField::check(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::Check, o, l, c);
-}
-EditorField EditorField::readOnly(const QString& o, const QString& l, const QString& c)
-{
-    return make(Kind::ReadOnly, o, l, c);
-}
-
 RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
-    : QDialog(parent), m_config(config)
+    : QDialog(parent), m_config(config), m_fieldsLayout(new QGridLayout),
+      m_fieldGrid(m_fieldsLayout)
 {
     setObjectName(config.objectName);
     setWindowTitle(config.caption);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* outer = new QVBoxLayout(this);
-    m_fieldsLayout = new QGridLayout;
-    m_fieldsLayout->setColumnStretch(1, 1);
-    m_fieldsLayout->setColumnStretch(3, 1);
     outer->addLayout(m_fieldsLayout);
     if (config.employeeBlock)
-        buildEmployeeBlock(m_fieldsLayout);
+        buildEmployeeBlock();
     for (const EditorField& f : std::as_const(m_config.fields)) {
-        QWidget* w = createControl(f);
+        QWidget* w = m_controls.create(f, this);
         addToLayout(f.kind == EditorField::Kind::Check ? QString() : f.label, w, f.wide);
     }
     outer->addStretch();
@@ -143,13 +68,13 @@ Database& RecordEditor::database() const
     return dmHRM().conn;
 }
 
-void RecordEditor::buildEmployeeBlock(QGridLayout*)
+void RecordEditor::buildEmployeeBlock()
 {
     const auto readOnly = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setReadOnly(true);
-        m_controls.insert(e->objectName().toLower(), e);
+        m_controls.add(e);
         return e;
     };
     m_yggh = readOnly("btnEdtYggh");
@@ -169,88 +94,20 @@ void RecordEditor::buildEmployeeBlock(QGridLayout*)
 
 void RecordEditor::addToLayout(const QString& label, QWidget* control, bool wide)
 {
-    if (wide && m_layoutColumn != 0) {
-        ++m_layoutRow;
-        m_layoutColumn = 0;
-    }
-    if (!label.isEmpty()) {
-        auto* l = new QLabel(label, this);
-        l->setBuddy(control);
-        m_fieldsLayout->addWidget(l, m_layoutRow, m_layoutColumn, Qt::AlignRight | Qt::AlignTop);
-    }
-    m_fieldsLayout->addWidget(control, m_layoutRow, m_layoutColumn + 1, 1, wide ? 3 : 1);
-    if (wide || m_layoutColumn == 2) {
-        ++m_layoutRow;
-        m_layoutColumn = 0;
-    } else {
-        m_layoutColumn = 2;
-    }
-}
-
-QWidget* RecordEditor::createControl(const EditorField& f)
-{
-    QWidget* w = nullptr;
-    switch (f.kind) {
-    case EditorField::Kind::Combo: {
-        auto* c = new QComboBox(this);
-        c->setEditable(f.typing);
-        c->setInsertPolicy(QComboBox::NoInsert);
-        c->addItems(f.items);
-        w = c;
-        break;
-    }
-    case EditorField::Kind::Date:
-        w = new TovDateEdit(this);
-        break;
-    case EditorField::Kind::Memo: {
-        auto* m = new QPlainTextEdit(this);
-        m->setTabChangesFocus(true);
-        m->setMinimumHeight(60);
-        w = m;
-        break;
-    }
-    case EditorField::Kind::Check:
-        w = new QCheckBox(f.label, this);
-        break;
-    default: {
-        auto* e = new QLineEdit(this);
-        if (f.kind == EditorField::Kind::ReadOnly)
-            e->setReadOnly(true);
-        else if (f.kind == EditorField::Kind::Integer)
-            e->setValidator(new QIntValidator(e));
-        else if (f.kind == EditorField::Kind::Float) {
-            auto* v = new QDoubleValidator(e);
-            v->setLocale(QLocale::c());
-            e->setValidator(v);
-        }
-        w = e;
-        break;
-    }
-    }
-    w->setObjectName(f.objectName);
-    m_controls.insert(f.objectName.toLower(), w);
-    return w;
+    m_fieldGrid.add(label, control, wide);
 }
 
 void RecordEditor::fillCombos()
 {
-    for (const EditorField& f : std::as_const(m_config.fields)) {
-        if (f.kind != EditorField::Kind::Combo || f.dictTable.isEmpty())
-            continue;
-        auto* c = control<QComboBox>(f.objectName);
-        QStringList items;
-        QString error;
-        if (!loadDictionary(database(), f.dictTable, f.dictColumn, &items, &error))
-            MessageBox::error(this, error);
-        c->clear(); // the dictionary replaces any fixed items
-        c->addItems(items);
-    }
+    QString error;
+    if (!m_controls.fillCombos(database(), m_config.fields, &error))
+        MessageBox::error(this, error);
     created();
 }
 
 QWidget* RecordEditor::control(const QString& objectName) const
 {
-    return m_controls.value(objectName.toLower());
+    return m_controls.control(objectName);
 }
 
 const EditorField* RecordEditor::field(const QString& objectName) const
@@ -264,30 +121,12 @@ const EditorField* RecordEditor::field(const QString& objectName) const
 
 QVariant RecordEditor::fieldValue(const EditorField& f) const
 {
-    const QWidget* w = control(f.objectName);
-    if (const auto* c = qobject_cast<const QCheckBox*>(w))
-        return c->isChecked();
-    const QString text = textOf(w);
-    return f.trimmed ? text.trimmed() : text;
+    return m_controls.value(f);
 }
 
 void RecordEditor::setFieldValue(const EditorField& f, const QVariant& value)
 {
-    QWidget* w = control(f.objectName);
-    if (auto* d = qobject_cast<TovDateEdit*>(w))
-        d->setText(value);
-    else if (auto* c = qobject_cast<QCheckBox*>(w))
-        c->setChecked(value.toBool());
-    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-        m->setPlainText(value.toString());
-    else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        if (cb->isEditable())
-            cb->setEditText(value.toString());
-        else
-            cb->setCurrentIndex(cb->findText(value.toString()));
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(value.isNull() ? QString() : value.toString());
-    }
+    m_controls.setValue(f, value);
 }
 
 void RecordEditor::setMode(EditorMode mode, const QVariant& rowKey)
@@ -341,21 +180,7 @@ void RecordEditor::clearControls(bool keepEmployee)
 {
     if (!keepEmployee)
         setEmployee({});
-    for (const EditorField& f : std::as_const(m_config.fields)) {
-        QWidget* w = control(f.objectName);
-        if (auto* d = qobject_cast<TovDateEdit*>(w))
-            d->setText(QVariant());
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
-            c->setChecked(false);
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->clear();
-        else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-            cb->setCurrentIndex(-1);
-            if (cb->isEditable())
-                cb->setEditText(QString());
-        } else if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->clear();
-    }
+    m_controls.clear(m_config.fields);
     cleared();
 }
 
@@ -437,7 +262,7 @@ bool RecordEditor::save()
     for (const EditorField& f : std::as_const(m_config.fields)) {
         if (f.requiredMessage.isEmpty())
             continue;
-        if (textOf(control(f.objectName)).trimmed().isEmpty()) {
+        if (FieldControls::textOf(control(f.objectName)).trimmed().isEmpty()) {
             MessageBox::error(this, f.requiredMessage);
             control(f.objectName)->setFocus(Qt::OtherFocusReason);
             return false;

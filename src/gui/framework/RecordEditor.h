@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/EmployeeHandOver.h"
+#include "framework/FieldControls.h"
 
 #include <QDialog>
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -25,74 +25,6 @@ enum class EditorMode { New, Edit };
 enum class EditorContext { ModuleBrowser, EmployeeEditor };
 // The picker behind the employee number's button.
 enum class EmployeePicker { Serving, Left };
-
-// One control of an editor and the column it edits. Declared with the builders below:
-//   EditorField::edit(u"edtQsxm"_s, u"亲属姓名:"_s, u"Qsxm"_s).required(u"请…"_s).trim()
-struct EditorField
-{
-    enum class Kind {
-        Edit,    // one line of text
-        Combo,   // combo box: items from a dictionary table or a fixed list; typing allowed
-        Date,    // TovDateEdit; its empty value is stored as no date
-        Memo,    // several lines
-        Integer, // one line, digits only; empty is stored as no value
-        Float,   // one line, a number
-        Check,   // check box; the label is its text
-        ReadOnly // one line shown but not typed into
-    };
-
-    Kind kind = Kind::Edit;
-    QString objectName;      // "edtQsxm"
-    QString label;           // "亲属姓名:"
-    QString column;          // "Qsxm"; empty for a control the module handles itself
-    QString requiredMessage; // shown when the text, trimmed, is empty; empty: not required
-    bool trimmed = false;    // stored trimmed of leading and trailing blanks
-    QString dictTable;       // combo items from "select * from " + dictTable ...
-    QString dictColumn;      // ... this column's texts
-    QStringList items;       // or these fixed items
-    bool typing = true;      // a combo box accepts typed text
-    bool wide = false;       // spans the whole width of the dialog (memos always do)
-
-    static EditorField edit(const QString& objectName, const QString& label, const QString& column);
-    static EditorField combo(const QString& objectName, const QString& label, const QString& column,
-                             const QString& dictTable = {},
-                             const QString& dictColumn = QStringLiteral("ID"));
-    static EditorField date(const QString& objectName, const QString& label, const QString& column);
-    static EditorField memo(const QString& objectName, const QString& label, const QString& column);
-    static EditorField integer(const QString& objectName, const QString& label,
-                               const QString& column);
-    static EditorField real(const QString& objectName, const QString& label, const QString& column);
-    static EditorField check(const QString& objectName, const QString& label,
-                             const QString& column);
-    static EditorField readOnly(const QString& objectName, const QString& label,
-                                const QString& column);
-
-    EditorField& required(const QString& message)
-    {
-        requiredMessage = message;
-        return *this;
-    }
-    EditorField& trim()
-    {
-        trimmed = true;
-        return *this;
-    }
-    EditorField& withItems(const QStringList& fixedItems)
-    {
-        items = fixedItems;
-        return *this;
-    }
-    EditorField& noTyping()
-    {
-        typing = false;
-        return *this;
-    }
-    EditorField& spanning()
-    {
-        wide = true;
-        return *this;
-    }
-};
 
 // What sets one record editor apart: a plain declaration of values.
 struct EditorConfig
@@ -149,7 +81,7 @@ public:
     QWidget* control(const QString& objectName) const;
     template <typename T> T* control(const QString& objectName) const
     {
-        return qobject_cast<T*>(control(objectName));
+        return m_controls.control<T>(objectName);
     }
     // A declared field's value as it is written, and setting it as a loaded value is shown.
     QVariant fieldValue(const EditorField& field) const;
@@ -192,8 +124,7 @@ protected:
     void addToLayout(const QString& label, QWidget* control, bool wide = false);
 
 private:
-    void buildEmployeeBlock(QGridLayout* layout);
-    QWidget* createControl(const EditorField& field);
+    void buildEmployeeBlock();
     void fillCombos();
     void clearControls(bool keepEmployee);
     void prepare();
@@ -216,9 +147,8 @@ private:
     int m_bmId = 0;
 
     QGridLayout* m_fieldsLayout = nullptr;
-    int m_layoutRow = 0;
-    int m_layoutColumn = 0;
-    QHash<QString, QWidget*> m_controls; // by object name, lower case
+    FieldGrid m_fieldGrid;
+    FieldControls m_controls;
 };
 
 } // namespace hrm
