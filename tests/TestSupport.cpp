@@ -1,8 +1,17 @@
 #include "TestSupport.h"
 
 #include "platform/ProgramFolder.h"
+#include "shell/LoginInfo.h"
+#include "shell/Rights.h"
 
 namespace hrm::test {
+
+void setRights(const QString& rights)
+{
+    resetLoginInfo();
+    loginInfo().loggedIn = true;
+    loginInfo().rights = rightsFromString(rights);
+}
 
 TempHome::TempHome()
 {

@@ -11,6 +11,9 @@ class Database;
 
 namespace hrm::test {
 
+// An operator logged in with the given rights ("N01,N02").
+void setRights(const QString& rights);
+
 // A throwaway program folder, set as the program folder for the test's life.
 class TempHome
 {

@@ -20,8 +20,7 @@ class Database;
 int yearsSince(const QDate& date, const QDateTime& now);
 
 // Whether a serving employee (rs_Ygxx) has the number; employees who have left do not count.
-bool servingNumberExists(Database& db, const QString& yggh, bool* exists,
-                         QString* error = nullptr);
+bool servingNumberExists(Database& db, const QString& yggh, bool* exists, QString* error = nullptr);
 
 // How saving an employee ended.
 struct EmployeeSaveOutcome

@@ -59,13 +59,7 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     auto* group = new QGroupBox(u"证照类型列表"_s, this);
     auto* groupLayout = new QVBoxLayout(group);
-    m_grid = new QTableView(group);
-    m_grid->setObjectName(u"grdZzlx"_s);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid = GridView::makeListView(group, u"grdZzlx"_s);
     m_model = new QSqlQueryModel(this);
     m_grid->setModel(m_model);
     m_gridView = new GridView(m_grid);

@@ -2,11 +2,9 @@
 
 namespace hrm {
 
-namespace {
-
 using namespace Qt::Literals::StringLiterals;
 
-QList<FindField> employeeFind()
+QList<FindField> employeeFindFields()
 {
     return {
         {u"在职状态"_s, u"Zgzt"_s},    {u"员工工号"_s, u"Yggh"_s},    {u"姓名"_s, u"Ygxm"_s},
@@ -21,6 +19,8 @@ QList<FindField> employeeFind()
         {u"email地址"_s, u"Email"_s},  {u"邮政编码"_s, u"Yzbm"_s},    {u"联系地址"_s, u"Lxdz"_s},
         {u"岗位工种"_s, u"Gwgz"_s},    {u"用工形式"_s, u"Ygxs"_s},    {u"档案编号"_s, u"Dabh"_s}};
 }
+
+namespace {
 
 BrowserConfig pickerBase()
 {
@@ -50,7 +50,7 @@ BrowserConfig TfrmYgxxList::config()
     c.selectPart = u"select * from Rs_ygxx"_s;
     c.table = u"rs_Ygxx"_s;
     c.gridCaption = u"员工信息列表"_s;
-    c.findFields = employeeFind();
+    c.findFields = employeeFindFields();
     c.findTable = u"rs_Ygxx"_s;
     return c;
 }
@@ -71,7 +71,7 @@ BrowserConfig TfrmLzygList::config()
     c.table = u"rs_Lzyg"_s;
     c.gridCaption = u"离职员工信息列表"_s;
     // Its find group lists these entries but searches nothing.
-    c.findFields = employeeFind();
+    c.findFields = employeeFindFields();
     c.findFields << FindField{u"出生日期"_s, u"Csrq"_s} << FindField{u"年龄"_s, u"Nl"_s}
                  << FindField{u"毕业日期"_s, u"Byrq"_s} << FindField{u"参加工作日期"_s, u"Cjgzrq"_s}
                  << FindField{u"入职日期"_s, u"Rzrq"_s};

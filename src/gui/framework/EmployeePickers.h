@@ -7,6 +7,9 @@
 
 namespace hrm {
 
+// The find entries of the serving-employee lists: the 33 columns of the master record.
+QList<FindField> employeeFindFields();
+
 // "员工信息列表": picks a serving employee for an editor. Hands over all nine values.
 class TfrmYgxxList : public RecordBrowser
 {

@@ -222,8 +222,11 @@ void FieldGrid::add(const QString& label, const QList<QWidget*>& controls)
     row->setContentsMargins(0, 0, 0, 0);
     for (QWidget* c : controls) {
         c->setParent(box);
-        row->addWidget(c, c == controls.first() ? 1 : 0);
+        row->addWidget(c);
     }
+    // A control of fixed width (a date edit) keeps the others beside it.
+    if (!(controls.first()->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
+        row->addStretch();
     place(label, box, controls.first(), false);
 }
 

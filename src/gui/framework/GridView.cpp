@@ -8,6 +8,18 @@
 
 namespace hrm {
 
+QTableView* GridView::makeListView(QWidget* parent, const QString& objectName)
+{
+    auto* view = new QTableView(parent);
+    view->setObjectName(objectName);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    return view;
+}
+
 GridView::GridView(QTableView* view) : QObject(view), m_view(view)
 {
     QHeaderView* header = m_view->horizontalHeader();

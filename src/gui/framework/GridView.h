@@ -10,6 +10,7 @@
 
 class QAbstractItemModel;
 class QTableView;
+class QWidget;
 
 namespace hrm {
 
@@ -27,6 +28,9 @@ class GridView : public QObject
     Q_OBJECT
 public:
     explicit GridView(QTableView* view);
+
+    // A read-only table view of whole rows, one selected at a time, as every list shows them.
+    static QTableView* makeListView(QWidget* parent, const QString& objectName);
 
     QTableView* view() const { return m_view; }
 

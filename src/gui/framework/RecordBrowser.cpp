@@ -86,6 +86,11 @@ QToolButton* RecordBrowser::addTool(const QString& objectName, const QString& te
     return b;
 }
 
+void RecordBrowser::addBelowList(QWidget* widget)
+{
+    m_listSplitter->addWidget(widget);
+}
+
 QToolButton* RecordBrowser::toolButton(const QString& objectName) const
 {
     return findChild<QToolButton*>(objectName);
@@ -187,7 +192,7 @@ void RecordBrowser::buildUi()
     m_findField->setEditable(false);
     for (const FindField& f : std::as_const(m_config.findFields))
         m_findField->addItem(f.caption);
-    m_findField->setCurrentIndex(m_config.findFields.isEmpty() ? -1 : 0);
+    m_findField->setCurrentIndex(m_config.findFields.isEmpty() ? -1 : m_config.firstFindField);
     findLayout->addWidget(m_findField);
     findLayout->addWidget(new QLabel(QStringLiteral("查找数据"), m_findPanel));
     m_findText = new QLineEdit(m_findPanel);
@@ -215,18 +220,15 @@ void RecordBrowser::buildUi()
     m_gridGroup = new QGroupBox(m_config.gridCaption, right);
     auto* gridLayout = new QVBoxLayout(m_gridGroup);
     gridLayout->setContentsMargins(2, 2, 2, 2);
-    m_grid = new QTableView(m_gridGroup);
-    m_grid->setObjectName(m_config.gridName);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setAlternatingRowColors(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid = GridView::makeListView(m_gridGroup, m_config.gridName);
     m_model = new QSqlQueryModel(this);
     m_grid->setModel(m_model);
     m_gridView = new GridView(m_grid);
     gridLayout->addWidget(m_grid);
-    rightLayout->addWidget(m_gridGroup, 1);
+    m_listSplitter = new QSplitter(Qt::Vertical, right);
+    m_listSplitter->setChildrenCollapsible(false);
+    m_listSplitter->addWidget(m_gridGroup);
+    rightLayout->addWidget(m_listSplitter, 1);
     splitter->addWidget(right);
     splitter->setStretchFactor(splitter->count() - 1, 1);
     if (m_tree)
@@ -450,6 +452,22 @@ bool RecordBrowser::selectKey(const QVariant& key)
     }
 }
 
+bool RecordBrowser::moveCurrent(int delta)
+{
+    const int from = currentRow();
+    if (from < 0)
+        return false;
+    const int to = from + delta;
+    while (to >= m_model->rowCount() && m_model->canFetchMore())
+        m_model->fetchMore();
+    if (to < 0 || to >= m_model->rowCount())
+        return false;
+    const int column = qMax(m_grid->currentIndex().column(), 0);
+    m_grid->setCurrentIndex(m_model->index(to, column));
+    m_grid->scrollTo(m_grid->currentIndex());
+    return true;
+}
+
 void RecordBrowser::addRecord()
 {
     openEditor(EditorMode::New, {});
@@ -487,9 +505,7 @@ void RecordBrowser::deleteRecord()
         return;
     const int row = currentRow();
     const QVariant key = currentKey();
-    if (MessageBox::show(this, QMessageBox::Question, QStringLiteral("您确定要删除选中的信息吗？"),
-                         MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
-                         QMessageBox::Cancel) != QMessageBox::Ok)
+    if (!confirmDelete())
         return;
     QString error;
     if (!key.isValid() || !deleteRow(key, &error)) {
@@ -497,6 +513,14 @@ void RecordBrowser::deleteRecord()
         return;
     }
     reload({}, row);
+}
+
+bool RecordBrowser::confirmDelete()
+{
+    return MessageBox::show(this, QMessageBox::Question,
+                            QStringLiteral("您确定要删除选中的信息吗？"),
+                            MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
+                            QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool RecordBrowser::deleteRow(const QVariant& key, QString* error)

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QSqlQueryModel;
 class QTableView;
 class QTimer;
@@ -72,7 +73,8 @@ struct BrowserConfig
     QString viewRight; // tested by the opener (the main window)
     QString editRight; // tested on delete; the editor tests it on save
 
-    QList<FindField> findFields; // the find panel's entries, the first selected at first
+    QList<FindField> findFields; // the find panel's entries
+    int firstFindField = 0;      // the entry selected at first
     QString findTable;           // the table the find reads; empty: `table`
 
     BrowserTree tree = BrowserTree::Departments;
@@ -132,6 +134,9 @@ public:
     QVariant currentKey() const;
     QVariantMap currentValues() const;   // the current row by column name
     bool selectKey(const QVariant& key); // fetches on until the row is found
+    // Moves the current row by `delta` rows, fetching on as needed; false, moving nothing,
+    // when that goes past the first or the last row.
+    bool moveCurrent(int delta);
     const BrowserStatement& statement() const { return m_statement; }
 
     // Picker: the row chosen with "选中跳转".
@@ -141,6 +146,8 @@ public:
     TTreeUtils* treeUtils() const { return m_treeUtils; }
     QToolBar* toolBar() const { return m_toolBar; }
     QToolButton* toolButton(const QString& objectName) const;
+    // Puts a widget under the list, the two sharing the height.
+    void addBelowList(QWidget* widget);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -149,6 +156,8 @@ protected:
     // Hooks for modules that go beyond the pattern.
     // Opens the editor; the default uses config().editor.
     virtual void openEditor(EditorMode mode, const QVariant& key);
+    // Asks before deleting the current row; the default asks "您确定要删除选中的信息吗？".
+    virtual bool confirmDelete();
     // Deletes the row with the key; the default deletes it from config().table.
     virtual bool deleteRow(const QVariant& key, QString* error);
     // A tree of the module's own (BrowserTree::Custom): fill it, and give a node's filter.
@@ -182,6 +191,7 @@ private:
     QLineEdit* m_findText = nullptr;
     QTimer* m_findTimer = nullptr;
     QGroupBox* m_gridGroup = nullptr;
+    QSplitter* m_listSplitter = nullptr;
     QTableView* m_grid = nullptr;
     GridView* m_gridView = nullptr;
     QSqlQueryModel* m_model = nullptr;

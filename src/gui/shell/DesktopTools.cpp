@@ -39,18 +39,6 @@ bool startFirst(QWidget* parent, const QStringList& candidates, const QString& n
     return started;
 }
 
-bool openUrl(QWidget* parent, const QUrl& url)
-{
-    if (!DesktopTools::isAllowedUrl(url)) {
-        MessageBox::error(parent, DesktopTools::openFailedText(url.toString()));
-        return false;
-    }
-    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        MessageBox::error(parent, DesktopTools::openFailedText(url.toString()));
-    return opened;
-}
-
 } // namespace
 
 QStringList DesktopTools::editorCandidates()
@@ -112,6 +100,18 @@ QUrl DesktopTools::serviceMailUrl()
                        QStringLiteral("咨询:人力资源管理系统Ver") + Startup::versionText());
     url.setQuery(query);
     return url;
+}
+
+bool DesktopTools::openUrl(QWidget* parent, const QUrl& url)
+{
+    if (!DesktopTools::isAllowedUrl(url)) {
+        MessageBox::error(parent, DesktopTools::openFailedText(url.toString()));
+        return false;
+    }
+    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        MessageBox::error(parent, DesktopTools::openFailedText(url.toString()));
+    return opened;
 }
 
 bool DesktopTools::isAllowedUrl(const QUrl& url)

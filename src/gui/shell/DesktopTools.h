@@ -36,6 +36,8 @@ public:
 
     // Only web and mail addresses are handed to the desktop.
     static bool isAllowedUrl(const QUrl& url);
+    // Hands an allowed address to the desktop; a failure is shown.
+    static bool openUrl(QWidget* parent, const QUrl& url);
 
     static QString noEditorText()
     {

@@ -12,6 +12,7 @@
 #include "archive/TfrmJlcf.h"
 #include "archive/TfrmShgx.h"
 #include "archive/TfrmXxjl.h"
+#include "archive/TfrmYgxx.h"
 #include "archive/TfrmZzxx.h"
 #include "framework/MessageBox.h"
 #include "wages/TfrmZtgl.h"
@@ -64,7 +65,7 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmCzry"), run<&TfrmCzry::run>},
         {QStringLiteral("TfrmChangePwd"), runDone<&TfrmChangePwd::run>},
         // Employee archive
-        {QStringLiteral("TfrmYgxx"), nullptr},
+        {QStringLiteral("TfrmYgxx"), exec<TfrmYgxx>},
         {QStringLiteral("TfrmShgx"), exec<TfrmShgx>},
         {QStringLiteral("TfrmGzjl"), exec<TfrmGzjl>},
         {QStringLiteral("TfrmXxjl"), exec<TfrmXxjl>},

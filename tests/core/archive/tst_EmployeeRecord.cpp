@@ -53,11 +53,16 @@ void tst_EmployeeRecord::cleanup()
 
 QVariant tst_EmployeeRecord::addEmployee(const QString& yggh, const QString& bmmc)
 {
-    const EmployeeSaveOutcome out = saveEmployee(
-        *m_db, {},
-        {{u"Zgzt"_s, u"在职"_s}, {u"Yggh"_s, yggh}, {u"Ygxm"_s, u"张三"_s}, {u"Ygxb"_s, u"男"_s},
-         {u"BmID"_s, 3}, {u"Bmmc"_s, bmmc}, {u"Zw"_s, u"会计"_s}, {u"Lxdh"_s, u"1234"_s}},
-        std::nullopt);
+    const EmployeeSaveOutcome out = saveEmployee(*m_db, {},
+                                                 {{u"Zgzt"_s, u"在职"_s},
+                                                  {u"Yggh"_s, yggh},
+                                                  {u"Ygxm"_s, u"张三"_s},
+                                                  {u"Ygxb"_s, u"男"_s},
+                                                  {u"BmID"_s, 3},
+                                                  {u"Bmmc"_s, bmmc},
+                                                  {u"Zw"_s, u"会计"_s},
+                                                  {u"Lxdh"_s, u"1234"_s}},
+                                                 std::nullopt);
     if (!out.ok())
         qWarning() << out.error;
     return out.key;
@@ -124,9 +129,10 @@ void tst_EmployeeRecord::propagationOnlyWhenAnIdentifyingFieldChanged()
 {
     const QVariant key = addEmployee(u"001"_s);
     QString error;
-    QVERIFY2(m_db->exec(u"insert into rs_Shgx (Yggh, Ygxm, Bmmc) values ('001', '张三', '财务部')"_s,
-                        {}, &error),
-             qPrintable(error));
+    QVERIFY2(
+        m_db->exec(u"insert into rs_Shgx (Yggh, Ygxm, Bmmc) values ('001', '张三', '财务部')"_s, {},
+                   &error),
+        qPrintable(error));
     QVariantMap row = master(key);
     const TManBaseInfo loaded = TManBaseInfo::fromValues(row);
 
@@ -180,9 +186,9 @@ void tst_EmployeeRecord::deleteRemovesMasterAndPurgeSetButKeepsTraining()
     addEmployee(u"002"_s);
     QString error;
     for (const QString& table : {u"rs_Shgx"_s, u"rs_Htxx"_s, u"px_Pxxx"_s}) {
-        QVERIFY2(m_db->exec(u"insert into %1 (Yggh) values ('001'), ('002')"_s.arg(table), {},
-                            &error),
-                 qPrintable(error));
+        QVERIFY2(
+            m_db->exec(u"insert into %1 (Yggh) values ('001'), ('002')"_s.arg(table), {}, &error),
+            qPrintable(error));
     }
     QVERIFY2(deleteEmployee(*m_db, key, &error), qPrintable(error));
     QCOMPARE(scalar(u"select group_concat(Yggh) from rs_Ygxx"_s).toString(), u"002"_s);

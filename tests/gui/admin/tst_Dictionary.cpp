@@ -24,15 +24,9 @@
 #include <QtTest>
 
 using namespace hrm;
+using test::setRights;
 
 namespace {
-
-void setRights(const QString& rights)
-{
-    resetLoginInfo();
-    loginInfo().loggedIn = true;
-    loginInfo().rights = rightsFromString(rights);
-}
 
 // The entries of a dictionary, sorted: the window lists them in the database's order.
 QStringList entries(const QString& table)

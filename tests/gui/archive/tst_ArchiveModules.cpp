@@ -27,6 +27,7 @@
 #include <functional>
 
 using namespace hrm;
+using test::setRights;
 
 namespace {
 
@@ -70,13 +71,6 @@ EmployeeHandOver zhang()
     e.bmmc = QStringLiteral("一车间");
     e.zw = QStringLiteral("工人");
     return e;
-}
-
-void setRights(const QString& rights)
-{
-    resetLoginInfo();
-    loginInfo().loggedIn = true;
-    loginInfo().rights = rightsFromString(rights);
 }
 
 QStringList column(const RecordBrowser& b, const QString& field)

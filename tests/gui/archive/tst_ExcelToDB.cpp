@@ -21,6 +21,7 @@
 #include <QtTest>
 
 using namespace hrm;
+using test::setRights;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -30,13 +31,6 @@ const QString table = u"rs_ygxx"_s;
 QString fixture(const QString& name)
 {
     return QStringLiteral(HRM_TEST_FIXTURES "/import/") + name;
-}
-
-void setRights(const QString& rights)
-{
-    resetLoginInfo();
-    loginInfo().loggedIn = true;
-    loginInfo().rights = rightsFromString(rights);
 }
 
 int employees()

@@ -16,16 +16,10 @@
 #include <QtTest>
 
 using namespace hrm;
+using test::setRights;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-void setRights(const QString& rights)
-{
-    resetLoginInfo();
-    loginInfo().loggedIn = true;
-    loginInfo().rights = rightsFromString(rights);
-}
 
 void setRule(int id, const QVariant& len, const QVariant& xh, const QVariant& qz)
 {

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "archive/Cascades.h"
+#include "framework/FieldControls.h"
+#include "framework/RecordEditor.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QVariant>
+
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+
+namespace hrm {
+
+class RecordBrowser;
+class SubRecordList;
+class TovDateEdit;
+
+// "员工信息编辑": adds and changes serving employees. It edits the current row of the
+// employee list it was opened from, or appends to it, and steps through that list. Saving
+// carries a change of the nine identifying fields into every linked row; the five kinds of
+// archive sub-records are kept on tabs through their own editors.
+class TfrmYgxxEdit : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmYgxxEdit(RecordBrowser* list, QWidget* parent = nullptr);
+
+    void setMode(EditorMode mode); // before the editor is shown
+    EditorMode mode() const { return m_mode; }
+    bool autoNumbering() const { return m_autoNumber; }
+    QVariant rowKey() const { return m_key; } // the row edited; invalid for a new employee
+
+    // The tool bar's actions, callable by tests.
+    bool save();      // "保 存"
+    void saveNew();   // "保存新增"
+    void newRecord(); // "新 增"
+    void prior();     // "上一条"
+    void next();      // "下一条"
+
+    bool loadPhoto(const QString& fileName); // "btnAddImg" with a chosen file
+    void removePhoto();                      // "btnDelImg"
+    bool hasPhoto() const;
+    void checkIdNumber();                // "btnEdtSfzh"
+    void chooseDepartment();             // "btnEdtBmmc"
+    bool checkEmail();                   // leaving edtEmail
+    void openMail();                     // "btnEmail"
+    void deriveYears(TovDateEdit* date); // leaving a date edit
+
+    // The sub-record tabs.
+    void addSubRecord(SubRecordList* list);
+    void modifySubRecord(SubRecordList* list);
+    void deleteSubRecord(SubRecordList* list);
+    const QList<SubRecordList*>& subRecordLists() const { return m_lists; }
+
+    QWidget* control(const QString& objectName) const { return m_controls.control(objectName); }
+    template <typename T> T* control(const QString& objectName) const
+    {
+        return m_controls.control<T>(objectName);
+    }
+    QTabWidget* pages() const { return m_pages; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    static QList<EditorField> basicFields();
+    static QList<EditorField> otherFields();
+    QList<EditorField> allFields() const;
+    void buildUi();
+    QWidget* buildBasicPage();
+    QWidget* buildOtherPage();
+    QWidget* buildPhotoBox(QWidget* parent);
+    void prepare();
+    void emptyAll();
+    void setUpNumber();
+    void loadCurrent();
+    void setSubRecordsActive(bool active);
+    bool takeNumber();
+    bool runChecks();
+    QVariantMap collect(QString* error);
+    TManBaseInfo currentBaseInfo() const;
+    void showPhoto();
+    EmployeeHandOver handOver() const;
+    void openSubRecordEditor(SubRecordList* list, EditorMode mode);
+    QString text(const QString& objectName) const;
+
+    RecordBrowser* m_list;
+    EditorMode m_mode = EditorMode::New;
+    bool m_autoNumber = false;
+    bool m_prepared = false;
+    QVariant m_key;
+    TManBaseInfo m_loaded;
+    int m_bmId = 0;
+
+    // The photograph and, while it is unchanged since it was read, its JPEG bytes as stored.
+    QImage m_photo;
+    QByteArray m_photoJpeg;
+
+    FieldControls m_controls;
+    QTabWidget* m_pages = nullptr;
+    QLineEdit* m_yggh = nullptr;
+    QLineEdit* m_email = nullptr;
+    QLabel* m_picture = nullptr;
+    QLabel* m_photoFlag = nullptr;
+    QList<SubRecordList*> m_lists;
+    QString m_emailWarned;
+};
+
+} // namespace hrm
