@@ -1,12 +1,10 @@
 #include "admin/TfrmSjzd.h"
 
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
 #include "db/Schema.h"
-#include "db/TdmHRM.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
+#include "framework/ShortList.h"
 #include "framework/TfrmExport.h"
 #include "reminders/GridPrinter.h"
 #include "shell/LoginInfo.h"
@@ -17,13 +15,13 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace hrm {
 
@@ -141,18 +139,10 @@ TfrmSjzd::TfrmSjzd(int firstIndex, QWidget* parent) : QDialog(parent)
     m_list->setObjectName(u"lst1"_s);
     for (const Dictionary& d : dictionaries())
         m_list->addItem(d.label);
-    m_grid = new QTableView(splitter);
-    m_grid->setObjectName(u"grdDM"_s);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_model = new QSqlQueryModel(this);
-    m_grid->setModel(m_model);
-    m_gridView = new GridView(m_grid);
+    m_entries = new ShortList(splitter, u"grdDM"_s);
+    m_entries->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     splitter->addWidget(m_list);
-    splitter->addWidget(m_grid);
+    splitter->addWidget(m_entries->view());
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({140, 400});
     auto* status = new QStatusBar(this);
@@ -160,7 +150,7 @@ TfrmSjzd::TfrmSjzd(int firstIndex, QWidget* parent) : QDialog(parent)
     outer->addWidget(status);
 
     connect(m_list, &QListWidget::currentRowChanged, this, &TfrmSjzd::showDictionary);
-    connect(m_grid, &QTableView::doubleClicked, this, &TfrmSjzd::modifyEntry);
+    connect(m_entries->view(), &QTableView::doubleClicked, this, &TfrmSjzd::modifyEntry);
     showDictionary(firstIndex >= 0 && firstIndex < dictionaries().size() ? firstIndex : 0);
 }
 
@@ -180,49 +170,32 @@ void TfrmSjzd::showDictionary(int index)
     column.field = u"ID"_s;
     column.caption = dictionaries().at(index).title;
     column.width = 300;
-    m_gridView->setColumns({column});
-    reload();
+    m_entries->gridView()->setColumns({column});
+    // The table name comes from the schema's list of dictionaries, never from the user.
+    const QString table = dictionaries().at(index).table;
+    m_entries->setKeyColumn(rowKeyOf(table));
+    m_entries->setStatement(u"select "_s + rowKeyOf(table) + u", ID from "_s + table);
+    m_entries->reload({}, 0);
 }
 
-bool TfrmSjzd::reload(const QVariant& key, int row)
+QTableView* TfrmSjzd::grid() const
 {
-    const QString table = dictionaries().at(m_index).table;
-    // The table name comes from the schema's list of dictionaries, never from the user.
-    Dataset ds(dmHRM().conn, u"qrySjzd"_s);
-    ds.setSql(u"select "_s + rowKeyOf(table) + u", ID from "_s + table);
-    if (!ds.open()) {
-        m_model->clear();
-        MessageBox::error(this, ds.lastError());
-        return false;
-    }
-    m_model->setQuery(ds.takeQuery());
-    while (m_model->canFetchMore())
-        m_model->fetchMore(); // a short list
-    if (m_model->rowCount() == 0)
-        return true;
-    int current = qBound(0, row, m_model->rowCount() - 1);
-    for (int r = 0; key.isValid() && r < m_model->rowCount(); ++r) {
-        if (m_model->data(m_model->index(r, 0)) == key) {
-            current = r;
-            break;
-        }
-    }
-    m_grid->setCurrentIndex(m_model->index(current, 1));
-    return true;
+    return m_entries->view();
+}
+
+QSqlQueryModel* TfrmSjzd::model() const
+{
+    return m_entries->model();
 }
 
 QVariant TfrmSjzd::currentKey() const
 {
-    if (m_model->rowCount() == 0)
-        return {};
-    return m_model->record(qMax(0, m_grid->currentIndex().row())).value(0);
+    return m_entries->currentKey();
 }
 
 QString TfrmSjzd::currentEntry() const
 {
-    if (m_model->rowCount() == 0)
-        return {};
-    return m_model->record(qMax(0, m_grid->currentIndex().row())).value(1).toString();
+    return m_entries->currentValue(1).toString();
 }
 
 bool TfrmSjzd::mayEdit()
@@ -237,61 +210,54 @@ TfrmSjzdInfo* TfrmSjzd::createEditor(EditorMode mode)
 {
     if (!mayEdit())
         return nullptr;
-    if (mode == EditorMode::Edit && m_model->rowCount() == 0)
+    if (mode == EditorMode::Edit && m_entries->rowCount() == 0)
         return nullptr;
     auto* editor = new TfrmSjzdInfo(dictionaries().at(m_index).table, this);
     editor->setMode(mode, mode == EditorMode::Edit ? currentKey() : QVariant());
-    connect(editor, &RecordEditor::saved, this,
-            [this](const QVariant& key) { reload(key, qMax(0, m_grid->currentIndex().row())); });
+    m_entries->follow(editor);
     return editor;
+}
+
+void TfrmSjzd::openEditor(EditorMode mode)
+{
+    std::unique_ptr<TfrmSjzdInfo> editor(createEditor(mode));
+    if (editor)
+        editor->exec();
 }
 
 void TfrmSjzd::addEntry()
 {
-    if (TfrmSjzdInfo* editor = createEditor(EditorMode::New)) {
-        editor->exec();
-        delete editor;
-    }
+    openEditor(EditorMode::New);
 }
 
 void TfrmSjzd::modifyEntry()
 {
-    if (TfrmSjzdInfo* editor = createEditor(EditorMode::Edit)) {
-        editor->exec();
-        delete editor;
-    }
+    openEditor(EditorMode::Edit);
 }
 
 void TfrmSjzd::deleteEntry()
 {
-    if (!mayEdit() || m_model->rowCount() == 0)
+    if (!mayEdit() || m_entries->rowCount() == 0)
         return;
-    const int row = qMax(0, m_grid->currentIndex().row());
-    const QVariant key = currentKey();
     if (MessageBox::question(this, u"您确定要删除“"_s + currentEntry() + u"”项吗？"_s,
                              MessageBox::captionInformation(), QMessageBox::Yes | QMessageBox::No,
                              QMessageBox::No) != QMessageBox::Yes)
         return;
-    QString error;
-    if (!RecordWriter::remove(dmHRM().conn, dictionaries().at(m_index).table, key, &error)) {
-        MessageBox::error(this, error);
-        return;
-    }
-    reload({}, row);
+    m_entries->removeCurrent(dictionaries().at(m_index).table);
 }
 
 void TfrmSjzd::exportList()
 {
-    if (m_model->rowCount() == 0)
+    if (m_entries->rowCount() == 0)
         return;
-    TfrmExport::run(this, m_grid, dictionaries().at(m_index).title);
+    TfrmExport::run(this, m_entries->view(), dictionaries().at(m_index).title);
 }
 
 void TfrmSjzd::printList()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, this);
-    GridPrinter pages(m_grid);
+    GridPrinter pages(m_entries->view());
     pages.setTitle(dictionaries().at(m_index).title);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [&pages](QPrinter* p) { pages.print(p); });
@@ -300,7 +266,7 @@ void TfrmSjzd::printList()
 
 void TfrmSjzd::done(int result)
 {
-    m_model->clear(); // closes the list's result
+    m_entries->clear(); // closes the list's result
     QDialog::done(result);
 }
 

@@ -13,7 +13,7 @@ class QTableView;
 
 namespace hrm {
 
-class GridView;
+class ShortList;
 
 // "输入数据": one entry of a simple dictionary. The entry's text is at once its value.
 class TfrmSjzdInfo : public RecordEditor
@@ -66,23 +66,21 @@ public:
     TfrmSjzdInfo* createEditor(EditorMode mode);
 
     QListWidget* list() const { return m_list; }
-    QTableView* grid() const { return m_grid; }
-    QSqlQueryModel* model() const { return m_model; }
+    QTableView* grid() const;
+    QSqlQueryModel* model() const;
     QString currentEntry() const;
     QVariant currentKey() const;
-    bool reload(const QVariant& key = {}, int row = 0);
 
 protected:
     void done(int result) override;
 
 private:
     bool mayEdit();
+    void openEditor(EditorMode mode);
 
     int m_index = -1;
     QListWidget* m_list = nullptr;
-    QTableView* m_grid = nullptr;
-    QSqlQueryModel* m_model = nullptr;
-    GridView* m_gridView = nullptr;
+    ShortList* m_entries = nullptr;
 };
 
 } // namespace hrm

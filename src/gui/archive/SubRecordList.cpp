@@ -5,16 +5,13 @@
 #include "archive/TfrmShgx.h"
 #include "archive/TfrmXxjl.h"
 #include "archive/TfrmZzxx.h"
-#include "db/Dataset.h"
 #include "db/Schema.h"
 #include "db/TdmHRM.h"
 #include "framework/GridView.h"
+#include "framework/ShortList.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -46,14 +43,13 @@ const QList<SubRecordKind>& employeeSubRecordKinds()
 SubRecordList::SubRecordList(const SubRecordKind& kind, bool withButtons, QWidget* parent)
     : QWidget(parent), m_kind(kind)
 {
+    const TableDef* def = schema::findTable(kind.table);
+    m_rows = new ShortList(this, u"grd"_s + kind.suffix, def ? def->key : QString());
+    setEmployee(QString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    m_grid = GridView::makeListView(this, u"grd"_s + kind.suffix);
-    m_model = new QSqlQueryModel(this);
-    m_grid->setModel(m_model);
-    m_gridView = new GridView(m_grid);
-    layout->addWidget(m_grid, 1);
-    connect(m_grid, &QTableView::doubleClicked, this, &SubRecordList::modifyClicked);
+    layout->addWidget(m_rows->view(), 1);
+    connect(m_rows->view(), &QTableView::doubleClicked, this, &SubRecordList::modifyClicked);
 
     if (!withButtons)
         return;
@@ -76,12 +72,14 @@ SubRecordList::SubRecordList(const SubRecordKind& kind, bool withButtons, QWidge
 
 bool SubRecordList::loadColumns(QString* error)
 {
-    return m_gridView->load(dmHRM().conn, m_kind.gridKey, error);
+    return m_rows->gridView()->load(dmHRM().conn, m_kind.gridKey, error);
 }
 
 void SubRecordList::setEmployee(const QString& yggh)
 {
     m_yggh = yggh;
+    m_rows->setStatement(u"select * from %1 where Yggh=:Yggh"_s.arg(m_kind.table),
+                         {{u"Yggh"_s, yggh}});
     if (m_active)
         reload();
 }
@@ -92,57 +90,22 @@ void SubRecordList::setActive(bool active)
     if (active)
         reload();
     else
-        clear();
-}
-
-void SubRecordList::clear()
-{
-    m_model->clear();
+        m_rows->clear();
 }
 
 bool SubRecordList::reload(const QVariant& currentKey)
 {
-    if (!m_active)
-        return true;
-    Dataset ds(dmHRM().conn);
-    ds.setSql(u"select * from %1 where Yggh=:Yggh"_s.arg(m_kind.table));
-    ds.bind(u"Yggh"_s, m_yggh);
-    if (!ds.open()) {
-        m_model->clear();
-        emit loadFailed(ds.lastError());
-        return false;
-    }
-    m_model->setQuery(ds.takeQuery());
-    while (m_model->canFetchMore())
-        m_model->fetchMore(); // one employee's rows: a handful
-    if (m_model->rowCount() == 0)
-        return true;
-    int row = 0;
-    const TableDef* def = schema::findTable(m_kind.table);
-    const int keyColumn = def ? m_model->record().indexOf(def->key) : -1;
-    if (currentKey.isValid() && keyColumn >= 0) {
-        for (int r = 0; r < m_model->rowCount(); ++r) {
-            if (m_model->index(r, keyColumn).data() == currentKey)
-                row = r;
-        }
-    }
-    m_grid->setCurrentIndex(m_model->index(row, m_gridView->visibleColumnsInOrder().value(0)));
-    return true;
+    return !m_active || m_rows->reload(currentKey, 0);
+}
+
+QTableView* SubRecordList::grid() const
+{
+    return m_rows->view();
 }
 
 int SubRecordList::rowCount() const
 {
-    return m_model->rowCount();
-}
-
-QVariant SubRecordList::currentKey() const
-{
-    if (m_model->rowCount() == 0)
-        return {};
-    const TableDef* def = schema::findTable(m_kind.table);
-    const int keyColumn = def ? m_model->record().indexOf(def->key) : -1;
-    const int row = qMax(m_grid->currentIndex().row(), 0);
-    return keyColumn < 0 ? QVariant() : m_model->index(row, keyColumn).data();
+    return m_rows->rowCount();
 }
 
 } // namespace hrm

@@ -9,13 +9,11 @@
 
 #include <functional>
 
-class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace hrm {
 
-class GridView;
+class ShortList;
 
 // One kind of archive sub-record an employee has: family, work history, study history,
 // rewards and punishments, certificates.
@@ -51,25 +49,21 @@ public:
     bool isActive() const { return m_active; }
     // Runs the statement again; the row with `currentKey` becomes current when given.
     bool reload(const QVariant& currentKey = {});
-    void clear();
 
-    QTableView* grid() const { return m_grid; }
+    ShortList* rows() const { return m_rows; }
+    QTableView* grid() const;
     int rowCount() const;
-    QVariant currentKey() const; // invalid while the list is empty
 
 signals:
     void addClicked();
     void modifyClicked(); // also a double-click on the grid
     void deleteClicked();
-    void loadFailed(const QString& error);
 
 private:
     SubRecordKind m_kind;
     QString m_yggh;
     bool m_active = false;
-    QTableView* m_grid = nullptr;
-    GridView* m_gridView = nullptr;
-    QSqlQueryModel* m_model = nullptr;
+    ShortList* m_rows = nullptr;
 };
 
 } // namespace hrm

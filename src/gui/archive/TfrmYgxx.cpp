@@ -53,8 +53,6 @@ TfrmYgxx::TfrmYgxx(QWidget* parent) : RecordBrowser(config(), parent)
         auto* list = new SubRecordList(kind, false, m_tabs);
         m_tabs->addTab(list, kind.tab);
         m_lists << list;
-        connect(list, &SubRecordList::loadFailed, this,
-                [this](const QString& error) { MessageBox::error(this, error); });
     }
     addBelowList(m_tabs);
     for (SubRecordList* list : std::as_const(m_lists)) {

@@ -12,6 +12,7 @@
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
 #include "framework/RecordBrowser.h"
+#include "framework/ShortList.h"
 #include "framework/TovDateEdit.h"
 #include "platform/Clock.h"
 #include "shell/DesktopTools.h"
@@ -38,8 +39,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace hrm {
 
@@ -192,8 +191,6 @@ void TfrmYgxxEdit::buildUi()
         connect(list, &SubRecordList::addClicked, this, [this, list] { addSubRecord(list); });
         connect(list, &SubRecordList::modifyClicked, this, [this, list] { modifySubRecord(list); });
         connect(list, &SubRecordList::deleteClicked, this, [this, list] { deleteSubRecord(list); });
-        connect(list, &SubRecordList::loadFailed, this,
-                [this](const QString& error) { MessageBox::error(this, error); });
     }
     outer->addWidget(m_pages, 1);
 
@@ -750,12 +747,10 @@ void TfrmYgxxEdit::modifySubRecord(SubRecordList* list)
 
 void TfrmYgxxEdit::openSubRecordEditor(SubRecordList* list, EditorMode mode)
 {
-    std::unique_ptr<RecordEditor> editor(list->kind().editor(this));
-    editor->setMode(mode, mode == EditorMode::Edit ? list->currentKey() : QVariant());
+    RecordEditor* editor = list->kind().editor(this);
+    editor->setMode(mode, mode == EditorMode::Edit ? list->rows()->currentKey() : QVariant());
     editor->setContext(EditorContext::EmployeeEditor, handOver());
-    connect(editor.get(), &RecordEditor::saved, list,
-            [list](const QVariant& key) { list->reload(key); });
-    editor->exec();
+    list->rows()->edit(editor);
 }
 
 void TfrmYgxxEdit::deleteSubRecord(SubRecordList* list)
@@ -770,10 +765,7 @@ void TfrmYgxxEdit::deleteSubRecord(SubRecordList* list)
                          MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
                          QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    QString error;
-    if (!RecordWriter::remove(dmHRM().conn, list->kind().table, list->currentKey(), &error))
-        MessageBox::error(this, error);
-    list->reload();
+    list->rows()->removeCurrent(list->kind().table);
 }
 
 } // namespace hrm

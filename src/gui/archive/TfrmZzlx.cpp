@@ -1,21 +1,18 @@
 #include "archive/TfrmZzlx.h"
 
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
+#include "framework/ShortList.h"
 #include "shell/LoginInfo.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QSqlQueryModel>
-#include <QSqlRecord>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace hrm {
 
@@ -59,10 +56,8 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
     auto* outer = new QVBoxLayout(this);
     auto* group = new QGroupBox(u"证照类型列表"_s, this);
     auto* groupLayout = new QVBoxLayout(group);
-    m_grid = GridView::makeListView(group, u"grdZzlx"_s);
-    m_model = new QSqlQueryModel(this);
-    m_grid->setModel(m_model);
-    m_gridView = new GridView(m_grid);
+    m_types = new ShortList(group, u"grdZzlx"_s, u"ZzlxID"_s);
+    m_types->setStatement(u"select * from dm_Zzlx"_s);
     GridColumnSetting name;
     name.field = u"Zzlxmc"_s;
     name.caption = u"证照类型"_s;
@@ -72,8 +67,8 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
     term.field = u"Zzywqx"_s;
     term.caption = u"有无期限"_s;
     term.width = 80;
-    m_gridView->setColumns({name, term});
-    groupLayout->addWidget(m_grid);
+    m_types->gridView()->setColumns({name, term});
+    groupLayout->addWidget(m_types->view());
     outer->addWidget(group, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -90,9 +85,9 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
     button(u"btnHelp"_s, u"帮助"_s);
     connect(button(u"btnExit"_s, u"退出"_s), &QPushButton::clicked, this, &QDialog::reject);
     outer->addLayout(buttons);
-    connect(m_grid, &QTableView::doubleClicked, this, &TfrmZzlx::modifyType);
+    connect(m_types->view(), &QTableView::doubleClicked, this, &TfrmZzlx::modifyType);
 
-    reload();
+    m_types->reload();
 }
 
 void TfrmZzlx::run(QWidget* parent)
@@ -101,38 +96,19 @@ void TfrmZzlx::run(QWidget* parent)
     w.exec();
 }
 
-bool TfrmZzlx::reload(const QVariant& key, int row)
+QSqlQueryModel* TfrmZzlx::model() const
 {
-    Dataset ds(dmHRM().conn, u"qryZzlx"_s);
-    ds.setSql(u"select * from dm_Zzlx"_s);
-    if (!ds.open()) {
-        m_model->clear();
-        MessageBox::error(this, ds.lastError());
-        return false;
-    }
-    m_model->setQuery(ds.takeQuery());
-    while (m_model->canFetchMore())
-        m_model->fetchMore(); // a short list
-    if (m_model->rowCount() == 0)
-        return true;
-    const int keyColumn = m_model->record().indexOf(u"ZzlxID"_s);
-    int current = qBound(0, row, m_model->rowCount() - 1);
-    for (int r = 0; key.isValid() && r < m_model->rowCount(); ++r) {
-        if (m_model->data(m_model->index(r, keyColumn)) == key) {
-            current = r;
-            break;
-        }
-    }
-    m_grid->setCurrentIndex(m_model->index(current, m_gridView->visibleColumnsInOrder().value(0)));
-    return true;
+    return m_types->model();
+}
+
+QTableView* TfrmZzlx::grid() const
+{
+    return m_types->view();
 }
 
 QVariant TfrmZzlx::currentKey() const
 {
-    if (m_model->rowCount() == 0)
-        return {};
-    const int r = qMax(0, m_grid->currentIndex().row());
-    return m_model->record(r).value(u"ZzlxID"_s);
+    return m_types->currentKey();
 }
 
 bool TfrmZzlx::mayEdit()
@@ -147,52 +123,45 @@ TfrmZzlxInfo* TfrmZzlx::createEditor(EditorMode mode)
 {
     if (!mayEdit())
         return nullptr;
-    if (mode == EditorMode::Edit && m_model->rowCount() == 0)
+    if (mode == EditorMode::Edit && m_types->rowCount() == 0)
         return nullptr;
     auto* editor = new TfrmZzlxInfo(this);
     editor->setMode(mode, mode == EditorMode::Edit ? currentKey() : QVariant());
-    connect(editor, &RecordEditor::saved, this,
-            [this](const QVariant& key) { reload(key, qMax(0, m_grid->currentIndex().row())); });
+    m_types->follow(editor);
     return editor;
+}
+
+void TfrmZzlx::openEditor(EditorMode mode)
+{
+    std::unique_ptr<TfrmZzlxInfo> editor(createEditor(mode));
+    if (editor)
+        editor->exec();
 }
 
 void TfrmZzlx::addType()
 {
-    if (TfrmZzlxInfo* editor = createEditor(EditorMode::New)) {
-        editor->exec();
-        delete editor;
-    }
+    openEditor(EditorMode::New);
 }
 
 void TfrmZzlx::modifyType()
 {
-    if (TfrmZzlxInfo* editor = createEditor(EditorMode::Edit)) {
-        editor->exec();
-        delete editor;
-    }
+    openEditor(EditorMode::Edit);
 }
 
 void TfrmZzlx::deleteType()
 {
-    if (!mayEdit() || m_model->rowCount() == 0)
+    if (!mayEdit() || m_types->rowCount() == 0)
         return;
-    const int row = qMax(0, m_grid->currentIndex().row());
-    const QVariant key = currentKey();
     if (MessageBox::show(this, QMessageBox::Question, u"您确定要删除选中的信息吗？"_s,
                          MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
                          QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    QString error;
-    if (!RecordWriter::remove(dmHRM().conn, u"dm_Zzlx"_s, key, &error)) {
-        MessageBox::error(this, error);
-        return;
-    }
-    reload({}, row);
+    m_types->removeCurrent(u"dm_Zzlx"_s);
 }
 
 void TfrmZzlx::done(int result)
 {
-    m_model->clear(); // closes the list's result
+    m_types->clear(); // closes the list's result
     QDialog::done(result);
 }
 

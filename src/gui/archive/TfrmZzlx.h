@@ -10,7 +10,7 @@ class QTableView;
 
 namespace hrm {
 
-class GridView;
+class ShortList;
 
 // "证照类型编辑": one certificate type, its name and whether its certificates have a term.
 class TfrmZzlxInfo : public RecordEditor
@@ -43,10 +43,8 @@ public:
     // change, when the list is empty.
     TfrmZzlxInfo* createEditor(EditorMode mode);
 
-    // Runs the list's statement again; the row with `key` becomes current, else `row`.
-    bool reload(const QVariant& key = {}, int row = 0);
-    QSqlQueryModel* model() const { return m_model; }
-    QTableView* grid() const { return m_grid; }
+    QSqlQueryModel* model() const;
+    QTableView* grid() const;
     QVariant currentKey() const;
 
 protected:
@@ -54,10 +52,9 @@ protected:
 
 private:
     bool mayEdit();
+    void openEditor(EditorMode mode);
 
-    QSqlQueryModel* m_model = nullptr;
-    QTableView* m_grid = nullptr;
-    GridView* m_gridView = nullptr;
+    ShortList* m_types = nullptr;
 };
 
 } // namespace hrm
