@@ -1,8 +1,13 @@
 #include "admin/MaintenanceBanner.h"
 
+#include "framework/ScreenPlacement.h"
+
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace hrm {
 
@@ -53,6 +58,23 @@ QPixmap maintenanceBanner(const QString& title, const QString& subtitle, int wid
     p.setPen(QColor(0xdd, 0xe8, 0xf6));
     p.drawText(QRect(20, 36, size.width() - 100, 20), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return pixmap;
+}
+
+void layOutMaintenanceWindow(QDialog* window, const QString& title, const QString& subtitle,
+                             int width, QVBoxLayout* body)
+{
+    auto* banner = new QLabel(window);
+    banner->setObjectName(QStringLiteral("imgBanner"));
+    banner->setPixmap(maintenanceBanner(title, subtitle, width));
+    body->setContentsMargins(16, 12, 16, 12);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(banner);
+    layout->addLayout(body);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    window->adjustSize();
+    centreOnScreen(window);
 }
 
 QPixmap backupPicture()

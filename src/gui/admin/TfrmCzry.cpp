@@ -3,12 +3,12 @@
 #include "admin/Operators.h"
 #include "db/TdmHRM.h"
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "shell/LoginInfo.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,17 +16,14 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 constexpr int KeyRole = Qt::UserRole;
 constexpr int WindowWidth = 640;
@@ -202,8 +199,7 @@ void TfrmCzry::run(QWidget* parent)
 void TfrmCzry::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void TfrmCzry::fillList(const QVariant& selectKey)

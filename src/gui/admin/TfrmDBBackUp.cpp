@@ -6,6 +6,7 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
+#include "framework/ScreenPlacement.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
 #include "shell/LoginInfo.h"
@@ -15,14 +16,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace hrm {
@@ -126,8 +125,7 @@ TfrmDBBackUp::TfrmDBBackUp(Database& db, QWidget* parent)
     edtBackPath->setText(QDir::toNativeSeparators(currentBackupFolder()));
 
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 bool TfrmDBBackUp::run(QWidget* parent)

@@ -4,6 +4,7 @@
 #include "admin/MaintenanceBanner.h"
 #include "db/TdmHRM.h"
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "platform/AppSettings.h"
 #include "shell/Login.h"
 #include "shell/StartupState.h"
@@ -13,12 +14,9 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace hrm {
@@ -40,11 +38,6 @@ TfrmDBInit::TfrmDBInit(Database& db, QWidget* parent)
 {
     setObjectName(QStringLiteral("TfrmDBInit"));
     setWindowTitle(QStringLiteral("系统维护 - 系统初始化"));
-
-    auto* banner = new QLabel(this);
-    banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(maintenanceBanner(QStringLiteral("系统初始化"),
-                                        QStringLiteral("清空所选项目的数据，重新开始使用"), 460));
 
     auto* note = new QPlainTextEdit(noteText(), this);
     note->setObjectName(QStringLiteral("memNote"));
@@ -73,25 +66,16 @@ TfrmDBInit::TfrmDBInit(Database& db, QWidget* parent)
     buttons->addWidget(RzbtnOK);
 
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 12, 16, 12);
     body->addWidget(note);
     body->addWidget(group);
     body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(banner);
-    layout->addLayout(body);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(RzbtnOK, &QPushButton::clicked, this, &TfrmDBInit::initialise);
     connect(RzbtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Help has nothing to show.
 
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    layOutMaintenanceWindow(this, QStringLiteral("系统初始化"),
+                            QStringLiteral("清空所选项目的数据，重新开始使用"), 460, body);
 }
 
 bool TfrmDBInit::run(QWidget* parent)

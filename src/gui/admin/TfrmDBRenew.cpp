@@ -6,18 +6,17 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
+#include "framework/ScreenPlacement.h"
 #include "shell/LoginInfo.h"
 #include "shell/StartupState.h"
 #include "shell/TfrmLogin.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace hrm {
@@ -43,11 +42,6 @@ TfrmDBRenew::TfrmDBRenew(QWidget* parent, Login login, EndProgram endProgram)
     setObjectName(QStringLiteral("TfrmDBRenew"));
     setWindowTitle(QStringLiteral("系统维护 - 数据还原"));
 
-    auto* banner = new QLabel(this);
-    banner->setObjectName(QStringLiteral("imgBanner"));
-    banner->setPixmap(maintenanceBanner(QStringLiteral("数据还原"),
-                                        QStringLiteral("用备份文件恢复本机数据库"), 440));
-
     auto* prompt = new QLabel(QStringLiteral("请选择要恢复的备份文件："), this);
     lj = new QLineEdit(this);
     lj->setObjectName(QStringLiteral("lj"));
@@ -69,27 +63,18 @@ TfrmDBRenew::TfrmDBRenew(QWidget* parent, Login login, EndProgram endProgram)
     buttons->addWidget(btnCancel);
 
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(16, 12, 16, 12);
     body->addWidget(prompt);
     body->addLayout(fileRow);
     body->addSpacing(8);
     body->addLayout(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(banner);
-    layout->addLayout(body);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ex, &QPushButton::clicked, this, &TfrmDBRenew::chooseFile);
     connect(btnOK, &QPushButton::clicked, this, &TfrmDBRenew::restore);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     // Help has nothing to show.
 
-    adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    layOutMaintenanceWindow(this, QStringLiteral("数据还原"),
+                            QStringLiteral("用备份文件恢复本机数据库"), 440, body);
 }
 
 bool TfrmDBRenew::run(QWidget* parent, const Login& login, const EndProgram& endProgram)

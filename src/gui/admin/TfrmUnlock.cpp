@@ -1,19 +1,17 @@
 #include "admin/TfrmUnlock.h"
 
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "platform/Passwords.h"
 #include "shell/LoginInfo.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
 TfrmUnlock::TfrmUnlock(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -68,8 +66,7 @@ bool TfrmUnlock::run(QWidget* parent)
 void TfrmUnlock::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     edtUnlockPwd->setFocus();
 }
 

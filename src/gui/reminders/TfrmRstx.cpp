@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "framework/TfrmExport.h"
 #include "platform/AppSettings.h"
 #include "platform/Clock.h"
@@ -14,7 +15,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,7 +23,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -132,8 +131,7 @@ TfrmRstx::TfrmRstx(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     connect(m_gridView, &GridView::sortRequested, this, &TfrmRstx::sortRows);
 
     resize(844, 572);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 TfrmRstx::~TfrmRstx()

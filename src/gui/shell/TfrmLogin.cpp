@@ -2,18 +2,17 @@
 
 #include "db/TdmHRM.h"
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "platform/AppSettings.h"
 #include "shell/Login.h"
 #include "shell/LoginBanner.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace hrm {
@@ -105,8 +104,7 @@ bool TfrmLogin::run(QWidget* parent)
 void TfrmLogin::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     edtPwd->setFocus();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/TfrmSplash.h"
 
 #include "framework/MessageBox.h"
+#include "framework/ScreenPlacement.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QTimer>
 
 namespace hrm {
@@ -56,8 +56,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     small.setPixelSize(12);
     lblStatus->setFont(small);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void TfrmSplash::setStatus(const QString& text)
