@@ -444,19 +444,19 @@ void TfrmYgxxEdit::setSubRecordsActive(bool active)
 
 void TfrmYgxxEdit::prior()
 {
-    if (!m_list || !m_list->moveCurrent(-1)) {
-        MessageBox::information(this, u"已经是第一条信息！"_s);
-        return;
-    }
-    emptyAll();
-    m_mode = EditorMode::Edit;
-    loadCurrent();
+    step(-1, u"已经是第一条信息！"_s);
 }
 
 void TfrmYgxxEdit::next()
 {
-    if (!m_list || !m_list->moveCurrent(1)) {
-        MessageBox::information(this, u"已经是最后一条信息！"_s);
+    step(1, u"已经是最后一条信息！"_s);
+}
+
+void TfrmYgxxEdit::step(int delta, const QString& atEnd)
+{
+    // Unsaved changes are dropped, as the buttons promise nothing else.
+    if (!m_list || !m_list->moveCurrent(delta)) {
+        MessageBox::information(this, atEnd);
         return;
     }
     emptyAll();

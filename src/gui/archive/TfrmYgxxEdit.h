@@ -80,6 +80,7 @@ private:
     void emptyAll();
     void setUpNumber();
     void loadCurrent();
+    void step(int delta, const QString& atEnd);
     void setSubRecordsActive(bool active);
     bool takeNumber();
     bool runChecks();
