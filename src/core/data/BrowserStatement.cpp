@@ -66,7 +66,7 @@ bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fie
     }
     const QString column = fields.at(fieldIndex).column;
     m_findParams.clear();
-    m_findSql = QStringLiteral("select * from ") + def->name;
+    m_findSql = def->listSelect();
     if (mode == FindMode::Exact) {
         m_findSql += QStringLiteral(" where ") + column + QStringLiteral("=:_FindText");
         m_findParams.insert(QStringLiteral("_FindText"), text);

@@ -22,6 +22,18 @@ QStringList TableDef::columnNames() const
     return names;
 }
 
+QString TableDef::listSelect() const
+{
+    QStringList shown{key};
+    for (const ColumnDef& c : columns) {
+        if (c.type != ColumnType::Binary)
+            shown << c.name;
+    }
+    if (shown.size() == columns.size() + 1)
+        return QStringLiteral("select * from ") + name;
+    return QStringLiteral("select ") + shown.join(u',') + QStringLiteral(" from ") + name;
+}
+
 namespace schema {
 
 int currentVersion()

@@ -23,7 +23,8 @@ enum class ColumnType {
     Binary    // image bytes
 };
 
-struct ColumnDef {
+struct ColumnDef
+{
     QString name;
     ColumnType type;
     // Value a row gets when an insert leaves the column out; invalid means none (NULL), except
@@ -31,7 +32,8 @@ struct ColumnDef {
     QVariant defaultValue = {};
 };
 
-struct TableDef {
+struct TableDef
+{
     QString name;             // as the documents spell it, e.g. "rs_Ygxx"
     QString key;              // row key assigned by the database, never reused
     QList<ColumnDef> columns; // every column but the key, in order
@@ -39,6 +41,9 @@ struct TableDef {
 
     const ColumnDef* column(QStringView columnName) const; // without regard to case
     QStringList columnNames() const;                       // without the key
+    // "select ... from <table>" for a list: every column but pictures, which no list shows and
+    // which would fill memory as a long list is scrolled; "select *" when there are none.
+    QString listSelect() const;
     bool hasColumn(QStringView columnName) const { return column(columnName) != nullptr; }
 };
 

@@ -6,6 +6,7 @@
 #include "archive/TfrmExcelToDB.h"
 #include "archive/TfrmYgghgz.h"
 #include "archive/TfrmYgxxEdit.h"
+#include "db/Schema.h"
 #include "db/TdmHRM.h"
 #include "framework/EmployeePickers.h"
 #include "framework/MessageBox.h"
@@ -29,7 +30,8 @@ BrowserConfig TfrmYgxx::config()
     BrowserConfig c;
     c.objectName = u"TfrmYgxx"_s;
     c.caption = u"员工信息管理"_s;
-    c.selectPart = u"select * from rs_ygxx"_s; // the database's order: no order part
+    // The database's order: no order part.
+    c.selectPart = schema::findTable(u"rs_Ygxx")->listSelect();
     c.table = u"rs_Ygxx"_s;
     c.gridKey = u"frmYgxx_grdYgxx"_s;
     c.gridName = u"grdYgxx"_s;

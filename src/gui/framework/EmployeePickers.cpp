@@ -1,5 +1,7 @@
 #include "framework/EmployeePickers.h"
 
+#include "db/Schema.h"
+
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,7 +49,7 @@ BrowserConfig TfrmYgxxList::config()
     BrowserConfig c = pickerBase();
     c.objectName = u"TfrmYgxxList"_s;
     c.caption = u"员工信息列表"_s;
-    c.selectPart = u"select * from Rs_ygxx"_s;
+    c.selectPart = schema::findTable(u"rs_Ygxx")->listSelect();
     c.table = u"rs_Ygxx"_s;
     c.gridCaption = u"员工信息列表"_s;
     c.findFields = employeeFindFields();
@@ -67,7 +69,7 @@ BrowserConfig TfrmLzygList::config()
     BrowserConfig c = pickerBase();
     c.objectName = u"TfrmLzygList"_s;
     c.caption = u"离职员工信息列表"_s;
-    c.selectPart = u"select * from Rs_Lzyg"_s;
+    c.selectPart = schema::findTable(u"rs_Lzyg")->listSelect();
     c.table = u"rs_Lzyg"_s;
     c.gridCaption = u"离职员工信息列表"_s;
     // Its find group lists these entries but searches nothing.

@@ -141,6 +141,9 @@ void tst_EmployeeArchive::windowListsEmployeesAndFollowsTheCurrentOne()
 {
     auto w = openWindow();
     QCOMPARE(w->rowCount(), 2);
+    // Pictures stay out of the list, whose rows are kept as it is scrolled.
+    QCOMPARE(w->model()->record().indexOf(u"Photo"_s), -1);
+    QVERIFY(w->model()->record().indexOf(u"Sfzh"_s) >= 0);
     SubRecordList* family = w->subRecordLists().first();
     QCOMPARE(subRecordNames(family, u"Qsxm"_s), QStringList{u"张三的父亲"_s});
     QVERIFY(w->moveCurrent(1));
