@@ -3,8 +3,9 @@
 // without them:
 //   propagate   the nine identifying fields of one employee into the 21 linked tables
 //   renumber    one employee's number in the 21 tables of a resignation
-//   list        "select * from rs_ygxx" through the lazily fetching dataset: the first 256 rows
-//   list_sorted the same ordered by Yggh, as the employee window lists them
+//   list        the employee window's list (every column but the photo) through the lazily
+//               fetching dataset: the first 256 rows
+//   list_sorted the same ordered by Yggh, as a click on the number's title sorts it
 // The databases are generated once per run in a temporary folder and shared by all cases. At
 // the end a summary gives, per case, the ratio without/with indexes and the growth from the
 // smallest to the largest size.
@@ -208,12 +209,12 @@ void openList(benchmark::State& state, hrm::Database& db, const QString& sql)
 
 void list(benchmark::State& state, hrm::Database& db, const Fixture&)
 {
-    openList(state, db, u"select * from rs_ygxx"_s);
+    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect());
 }
 
 void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
 {
-    openList(state, db, u"select * from rs_ygxx order by Yggh"_s);
+    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect() + u" order by Yggh"_s);
 }
 
 // The console output, and at the end the ratios between the cases.
