@@ -51,6 +51,9 @@ const QString noPhotoText = u"暂无照片"_s;
 const QString autoNumberText = u"[自动编号]"_s;
 // Photographs converted from a bitmap keep most of their detail at a modest size.
 constexpr int photoJpegQuality = 90;
+// A file photograph larger than this is scaled down: a personnel file needs no more, and every
+// employee row carries its picture.
+const QSize largestPhoto(600, 800);
 
 // A date edit and the years shown beside it, with the message when the date cannot be read.
 struct DerivedYears
@@ -553,6 +556,9 @@ bool TfrmYgxxEdit::save()
         return false;
     if (!runChecks())
         return false;
+    m_emailWarned.clear(); // a save always says why it refuses
+    if (!checkEmail())
+        return false;
     QString error;
     const QVariantMap values = collect(&error);
     if (!error.isEmpty()) {
@@ -606,10 +612,14 @@ bool TfrmYgxxEdit::loadPhoto(const QString& fileName)
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    // A JPEG file is stored as it is; any other picture is converted when saved.
+    // A JPEG file of a sensible size is stored as it is; any other picture is converted when
+    // saved.
     const bool jpeg = QImageReader::imageFormat(&buffer) == "jpeg";
-    m_photo = image;
-    m_photoJpeg = jpeg ? bytes : QByteArray();
+    const bool large =
+        image.width() > largestPhoto.width() || image.height() > largestPhoto.height();
+    m_photo =
+        large ? image.scaled(largestPhoto, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
+    m_photoJpeg = jpeg && !large ? bytes : QByteArray();
     m_photoFlag->setText(photoText);
     showPhoto();
     return true;

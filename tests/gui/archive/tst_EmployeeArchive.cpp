@@ -293,6 +293,8 @@ void tst_EmployeeArchive::photoIsStoredAsJpeg()
     QImage image(40, 50, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QVERIFY(image.save(bmp, "BMP"));
+    const QString large = m_home.file(u"large.jpg"_s);
+    QImage(1800, 1200, QImage::Format_RGB32).save(large, "JPG");
     QFile junk(notImage);
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a picture");
@@ -311,6 +313,13 @@ void tst_EmployeeArchive::photoIsStoredAsJpeg()
     const QByteArray stored = scalar(u"select Photo from rs_Ygxx where Yggh='001'"_s).toByteArray();
     QVERIFY(stored.startsWith("\xFF\xD8")); // a JPEG
     QCOMPARE(QImage::fromData(stored).size(), QSize(40, 50));
+
+    // A large picture is scaled down to fit 600 by 800.
+    QVERIFY(e.loadPhoto(large));
+    QVERIFY(e.save());
+    QCOMPARE(QImage::fromData(scalar(u"select Photo from rs_Ygxx where Yggh='001'"_s).toByteArray())
+                 .size(),
+             QSize(600, 400));
 
     e.removePhoto();
     QVERIFY(e.save());
@@ -353,6 +362,12 @@ void tst_EmployeeArchive::idNumberEmailAndYears()
         QVERIFY2(!e.checkEmail(), qPrintable(bad));
     }
     QCOMPARE(MessageBox::lastText(), u"您输入的Email地址不正确，请确认！"_s);
+    // Saving does not take the bad address either.
+    MessageBox::clearHistory();
+    type(e, u"edtEmail"_s, u"a@b"_s);
+    QVERIFY(!e.save());
+    QCOMPARE(MessageBox::lastText(), u"您输入的Email地址不正确，请确认！"_s);
+    QVERIFY(scalar(u"select Email from rs_Ygxx where Yggh='001'"_s).toString().isEmpty());
 }
 
 void tst_EmployeeArchive::subRecordTabs()
