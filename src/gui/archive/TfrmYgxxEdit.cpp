@@ -5,10 +5,10 @@
 #include "archive/EmployeeNumber.h"
 #include "archive/EmployeeRecord.h"
 #include "archive/IdNumber.h"
+#include "archive/PhotoBox.h"
 #include "archive/SubRecordList.h"
 #include "data/RecordWriter.h"
 #include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
 #include "framework/RecordBrowser.h"
@@ -19,14 +19,10 @@
 #include "shell/LoginInfo.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QComboBox>
-#include <QFile>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -46,14 +42,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString photoText = u"照片"_s;
-const QString noPhotoText = u"暂无照片"_s;
 const QString autoNumberText = u"[自动编号]"_s;
-// Photographs converted from a bitmap keep most of their detail at a modest size.
-constexpr int photoJpegQuality = 90;
-// A file photograph larger than this is scaled down: a personnel file needs no more, and every
-// employee row carries its picture.
-const QSize largestPhoto(600, 800);
 
 // A date edit and the years shown beside it, with the message when the date cannot be read.
 struct DerivedYears
@@ -219,7 +208,8 @@ QWidget* TfrmYgxxEdit::buildBasicPage()
     FieldGrid fieldGrid(grid);
     row->addLayout(grid, 1);
     auto* side = new QVBoxLayout;
-    side->addWidget(buildPhotoBox(page));
+    m_photo = new PhotoBox(page);
+    side->addWidget(m_photo);
     side->addStretch();
     row->addLayout(side);
 
@@ -274,44 +264,6 @@ QWidget* TfrmYgxxEdit::buildBasicPage()
     }
     grid->setRowStretch(grid->rowCount(), 1);
     return page;
-}
-
-QWidget* TfrmYgxxEdit::buildPhotoBox(QWidget* parent)
-{
-    auto* box = new QGroupBox(photoText, parent);
-    auto* layout = new QVBoxLayout(box);
-    m_picture = new QLabel(box);
-    m_picture->setObjectName(u"imgPhoto"_s);
-    m_picture->setFixedSize(130, 170);
-    m_picture->setFrameShape(QFrame::StyledPanel);
-    m_picture->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_picture);
-    m_photoFlag = new QLabel(noPhotoText, box);
-    m_photoFlag->setObjectName(u"lblImgFlag"_s);
-    m_photoFlag->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_photoFlag);
-    auto* buttons = new QHBoxLayout;
-    const auto small = [&](const QString& name, const QString& text, const QString& hint) {
-        auto* b = new QToolButton(box);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolTip(hint);
-        buttons->addWidget(b);
-        return b;
-    };
-    connect(small(u"btnAddImg"_s, u"+"_s, u"加载照片"_s), &QToolButton::clicked, this, [this] {
-        const QString file = FileDialog::getOpenFileName(
-            this, u"选择照片"_s, {},
-            u"All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-            "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"_s);
-        if (!file.isEmpty())
-            loadPhoto(file);
-    });
-    connect(small(u"btnDelImg"_s, u"-"_s, u"删除照片"_s), &QToolButton::clicked, this,
-            &TfrmYgxxEdit::removePhoto);
-    small(u"btnScan"_s, u"◎"_s, u"从摄像头获得照片"_s); // no camera support
-    layout->addLayout(buttons);
-    return box;
 }
 
 QWidget* TfrmYgxxEdit::buildOtherPage()
@@ -386,7 +338,7 @@ void TfrmYgxxEdit::emptyAll()
     m_yggh->setReadOnly(false);
     m_controls.clear(allFields());
     m_bmId = 0;
-    removePhoto();
+    m_photo->clear();
 }
 
 void TfrmYgxxEdit::setUpNumber()
@@ -426,14 +378,7 @@ void TfrmYgxxEdit::loadCurrent()
         m_controls.setValue(f, byLower.value(f.column.toLower()));
     m_bmId = m_loaded.bmID;
 
-    const QByteArray bytes = byLower.value(u"photo"_s).toByteArray();
-    if (!bytes.isEmpty()) {
-        // Bytes that are no picture are kept as they are, so a save does not drop them.
-        m_photo.loadFromData(bytes);
-        m_photoJpeg = bytes;
-        m_photoFlag->setText(photoText);
-        showPhoto();
-    }
+    m_photo->setStored(byLower.value(u"photo"_s).toByteArray());
     setSubRecordsActive(true);
 }
 
@@ -510,20 +455,10 @@ QVariantMap TfrmYgxxEdit::collect(QString* error)
     for (const EditorField& f : allFields())
         values.insert(f.column, m_controls.value(f));
     values.insert(u"BmID"_s, m_bmId);
-    if (!hasPhoto()) {
-        values.insert(u"Photo"_s, QVariant());
-    } else if (!m_photoJpeg.isEmpty()) {
-        values.insert(u"Photo"_s, m_photoJpeg);
-    } else {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!m_photo.save(&buffer, "JPG", photoJpegQuality)) {
-            *error = u"照片无法转换为 JPEG 格式，数据未保存。"_s;
-            return {};
-        }
-        values.insert(u"Photo"_s, bytes);
-    }
+    QByteArray photo;
+    if (!m_photo->jpegBytes(&photo, error))
+        return {};
+    values.insert(u"Photo"_s, photo.isEmpty() ? QVariant() : QVariant(photo));
     return values;
 }
 
@@ -597,55 +532,6 @@ void TfrmYgxxEdit::saveNew()
 {
     if (save())
         newRecord();
-}
-
-bool TfrmYgxxEdit::loadPhoto(const QString& fileName)
-{
-    QFile file(fileName);
-    QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly))
-        bytes = file.readAll();
-    QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes)) {
-        MessageBox::error(this, u"无法读取照片文件“%1”：它不是 JPEG 或 BMP 图片。"_s.arg(fileName));
-        return false;
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // A JPEG file of a sensible size is stored as it is; any other picture is converted when
-    // saved.
-    const bool jpeg = QImageReader::imageFormat(&buffer) == "jpeg";
-    const bool large =
-        image.width() > largestPhoto.width() || image.height() > largestPhoto.height();
-    m_photo =
-        large ? image.scaled(largestPhoto, Qt::KeepAspectRatio, Qt::SmoothTransformation) : image;
-    m_photoJpeg = jpeg && !large ? bytes : QByteArray();
-    m_photoFlag->setText(photoText);
-    showPhoto();
-    return true;
-}
-
-void TfrmYgxxEdit::removePhoto()
-{
-    m_photo = QImage();
-    m_photoJpeg.clear();
-    m_photoFlag->setText(noPhotoText);
-    m_picture->clear();
-}
-
-bool TfrmYgxxEdit::hasPhoto() const
-{
-    return m_photoFlag->text() == photoText;
-}
-
-void TfrmYgxxEdit::showPhoto()
-{
-    if (m_photo.isNull()) {
-        m_picture->clear();
-        return;
-    }
-    m_picture->setPixmap(QPixmap::fromImage(
-        m_photo.scaled(m_picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TfrmYgxxEdit::checkIdNumber()

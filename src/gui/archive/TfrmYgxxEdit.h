@@ -4,18 +4,16 @@
 #include "framework/FieldControls.h"
 #include "framework/RecordEditor.h"
 
-#include <QByteArray>
 #include <QDialog>
-#include <QImage>
 #include <QList>
 #include <QVariant>
 
-class QLabel;
 class QLineEdit;
 class QTabWidget;
 
 namespace hrm {
 
+class PhotoBox;
 class RecordBrowser;
 class SubRecordList;
 class TovDateEdit;
@@ -42,9 +40,7 @@ public:
     void prior();     // "上一条"
     void next();      // "下一条"
 
-    bool loadPhoto(const QString& fileName); // "btnAddImg" with a chosen file
-    void removePhoto();                      // "btnDelImg"
-    bool hasPhoto() const;
+    PhotoBox* photo() const { return m_photo; }
     void checkIdNumber();                // "btnEdtSfzh"
     void chooseDepartment();             // "btnEdtBmmc"
     bool checkEmail();                   // leaving edtEmail
@@ -75,7 +71,6 @@ private:
     void buildUi();
     QWidget* buildBasicPage();
     QWidget* buildOtherPage();
-    QWidget* buildPhotoBox(QWidget* parent);
     void prepare();
     void emptyAll();
     void setUpNumber();
@@ -86,7 +81,6 @@ private:
     bool runChecks();
     QVariantMap collect(QString* error);
     TManBaseInfo currentBaseInfo() const;
-    void showPhoto();
     EmployeeHandOver handOver() const;
     void openSubRecordEditor(SubRecordList* list, EditorMode mode);
     QString text(const QString& objectName) const;
@@ -99,16 +93,11 @@ private:
     TManBaseInfo m_loaded;
     int m_bmId = 0;
 
-    // The photograph and, while it is unchanged since it was read, its JPEG bytes as stored.
-    QImage m_photo;
-    QByteArray m_photoJpeg;
-
     FieldControls m_controls;
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_yggh = nullptr;
     QLineEdit* m_email = nullptr;
-    QLabel* m_picture = nullptr;
-    QLabel* m_photoFlag = nullptr;
+    PhotoBox* m_photo = nullptr;
     QList<SubRecordList*> m_lists;
     QString m_emailWarned;
 };

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "archive/PhotoBox.h"
 #include "archive/RegionCodes.h"
 #include "archive/SubRecordList.h"
 #include "archive/TfrmYgxx.h"
@@ -305,9 +306,9 @@ void tst_EmployeeArchive::photoIsStoredAsJpeg()
     e.setMode(EditorMode::Edit);
     e.show();
     QCOMPARE(e.findChild<QLabel*>(u"lblImgFlag"_s)->text(), u"暂无照片"_s);
-    QVERIFY(!e.loadPhoto(notImage));
-    QVERIFY(!e.hasPhoto());
-    QVERIFY(e.loadPhoto(bmp));
+    QVERIFY(!e.photo()->loadFile(notImage));
+    QVERIFY(!e.photo()->hasPhoto());
+    QVERIFY(e.photo()->loadFile(bmp));
     QCOMPARE(e.findChild<QLabel*>(u"lblImgFlag"_s)->text(), u"照片"_s);
     QVERIFY(e.save());
     const QByteArray stored = scalar(u"select Photo from rs_Ygxx where Yggh='001'"_s).toByteArray();
@@ -315,13 +316,13 @@ void tst_EmployeeArchive::photoIsStoredAsJpeg()
     QCOMPARE(QImage::fromData(stored).size(), QSize(40, 50));
 
     // A large picture is scaled down to fit 600 by 800.
-    QVERIFY(e.loadPhoto(large));
+    QVERIFY(e.photo()->loadFile(large));
     QVERIFY(e.save());
     QCOMPARE(QImage::fromData(scalar(u"select Photo from rs_Ygxx where Yggh='001'"_s).toByteArray())
                  .size(),
              QSize(600, 400));
 
-    e.removePhoto();
+    e.photo()->clear();
     QVERIFY(e.save());
     QVERIFY(scalar(u"select Photo from rs_Ygxx where Yggh='001'"_s).isNull());
 }
