@@ -126,34 +126,6 @@ LoginResult login(Database& db, const QString& typedName, const QString& passwor
     return result;
 }
 
-bool changePassword(Database& db, const QString& loginName, const QString& newPassword,
-                    QString* error, QString* stored)
-{
-    QList<OperatorRow> rows;
-    QString message;
-    if (!readOperatorRows(db, loginName, &rows, &message)) {
-        if (error)
-            *error = message;
-        return false;
-    }
-    if (rows.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("找不到操作员“%1”").arg(loginName);
-        return false;
-    }
-    const QString strong = hashPassword(newPassword);
-    if (strong.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("无法生成密码的存储形式（内存不足）");
-        return false;
-    }
-    if (!writePassword(db, rows.first().key, strong, nullptr, error))
-        return false;
-    if (stored)
-        *stored = strong;
-    return true;
-}
-
 bool isSuperUserForInitialisation(const TLoginInfo& info)
 {
     return info.loggedIn && info.loginName == QLatin1String("sa");

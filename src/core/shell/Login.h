@@ -34,12 +34,6 @@ struct LoginResult
 // when the login does not succeed. Writing the last login name to the settings is the caller's.
 LoginResult login(Database& db, const QString& typedName, const QString& password);
 
-// Stores the strong form of `newPassword` in the first row of the operator `loginName`.
-// `stored` receives the text written, for loginInfo().password when the operator is the current
-// one. False with `error` when the row is missing or the write fails.
-bool changePassword(Database& db, const QString& loginName, const QString& newPassword,
-                    QString* error, QString* stored = nullptr);
-
 // Only an operator who typed exactly "sa" (same case) at login may initialise the database.
 bool isSuperUserForInitialisation(const TLoginInfo& info);
 

@@ -74,7 +74,6 @@ private slots:
     void refusedLoginKeepsTheCurrentOperator();
     void oldDigestIsUpgradedInItsRowOnly();
     void failedUpgradeStillLogsIn();
-    void changePassword();
     void missingTableIsAnError();
 };
 
@@ -200,25 +199,6 @@ void tst_Login::failedUpgradeStillLogsIn()
     QCOMPARE(db.scalar(QStringLiteral("select LoginPwd from xt_Czry"))->toString(), old);
 }
 
-void tst_Login::changePassword()
-{
-    test::TempHome home;
-    Database db(QStringLiteral("change"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
-    QString error;
-    QString stored;
-    QVERIFY2(hrm::changePassword(db, QStringLiteral("WANG"), QString(), &error, &stored),
-             qPrintable(error));
-    QVERIFY(stored.startsWith(QStringLiteral("$argon2id$")));
-    QCOMPARE(storedPassword(db, 1), stored);
-    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).outcome,
-             LoginOutcome::Refused);
-    QVERIFY(hrm::login(db, QStringLiteral("wang"), QString()).ok());
-
-    QVERIFY(!hrm::changePassword(db, QStringLiteral("nobody"), QStringLiteral("x"), &error));
-    QVERIFY(error.contains(QStringLiteral("nobody")));
-}
-
 void tst_Login::missingTableIsAnError()
 {
     test::TempHome home;
@@ -232,8 +212,6 @@ void tst_Login::missingTableIsAnError()
 
     QString error;
     QVERIFY(loginNames(db, &error).isEmpty());
-    QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
-    QVERIFY(!hrm::changePassword(db, QStringLiteral("sa"), QStringLiteral("x"), &error));
     QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
 }
 
