@@ -4,6 +4,7 @@
 #include "data/RecordWriter.h"
 #include "db/Dataset.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/MessageBox.h"
 #include "shell/CompanyInfo.h"
 
@@ -101,9 +102,7 @@ TfrmCompInfo::TfrmCompInfo(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const QString& objectName, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
+        auto* b = plainButton(this, objectName, text);
         buttons->addWidget(b);
         return b;
     };

@@ -3,6 +3,7 @@
 #include "admin/Backup.h"
 #include "admin/MaintenanceBanner.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
@@ -29,14 +30,6 @@ namespace hrm {
 namespace {
 
 constexpr int backupRight = 41;
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The folder in force: the running program's, or sys.ini's when start-up has not read it.
 QString currentBackupFolder()
@@ -76,7 +69,7 @@ TfrmDBBackUp::TfrmDBBackUp(Database& db, QWidget* parent)
     edtBackPath = new QLineEdit(grpBackUpPath);
     edtBackPath->setObjectName(QStringLiteral("edtBackPath"));
     edtBackPath->setMinimumWidth(260);
-    RzbtnSel = button(grpBackUpPath, "RzbtnSel", QStringLiteral("..."));
+    RzbtnSel = plainButton(grpBackUpPath, QStringLiteral("RzbtnSel"), QStringLiteral("..."));
     RzbtnSel->setFixedWidth(32);
     auto* note =
         new QLabel(QStringLiteral("注意：此处设置的备份目录为本机的目录。"), grpBackUpPath);
@@ -91,11 +84,11 @@ TfrmDBBackUp::TfrmDBBackUp(Database& db, QWidget* parent)
     pathLayout->addLayout(pathRow);
     pathLayout->addWidget(note);
 
-    RzbtnBackUp = button(this, "RzbtnBackUp", QStringLiteral("手动备份(&B)"));
-    RzbtnOK = button(this, "RzbtnOK", QStringLiteral("确定(&O)"));
+    RzbtnBackUp = plainButton(this, QStringLiteral("RzbtnBackUp"), QStringLiteral("手动备份(&B)"));
+    RzbtnOK = plainButton(this, QStringLiteral("RzbtnOK"), QStringLiteral("确定(&O)"));
     RzbtnOK->setDefault(true);
-    RzbtnCancel = button(this, "RzbtnCancel", QStringLiteral("取消(&C)"));
-    RzbtnHelp = button(this, "RzbtnHelp", QStringLiteral("帮助(&H)"));
+    RzbtnCancel = plainButton(this, QStringLiteral("RzbtnCancel"), QStringLiteral("取消(&C)"));
+    RzbtnHelp = plainButton(this, QStringLiteral("RzbtnHelp"), QStringLiteral("帮助(&H)"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzbtnBackUp);
     buttons->addStretch();

@@ -3,6 +3,7 @@
 #include "admin/Initialisation.h"
 #include "admin/MaintenanceBanner.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/MessageBox.h"
 #include "framework/ScreenPlacement.h"
 #include "platform/AppSettings.h"
@@ -20,18 +21,6 @@
 #include <QVBoxLayout>
 
 namespace hrm {
-
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 TfrmDBInit::TfrmDBInit(Database& db, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), m_db(db)
@@ -56,9 +45,9 @@ TfrmDBInit::TfrmDBInit(Database& db, QWidget* parent)
         grid->addWidget(box, i / 2, i % 2);
     }
 
-    RzbtnHelp = button(this, "RzbtnHelp", QStringLiteral("帮助"));
-    RzbtnCancel = button(this, "RzbtnCancel", QStringLiteral("取消"));
-    RzbtnOK = button(this, "RzbtnOK", QStringLiteral("初始化"));
+    RzbtnHelp = plainButton(this, QStringLiteral("RzbtnHelp"), QStringLiteral("帮助"));
+    RzbtnCancel = plainButton(this, QStringLiteral("RzbtnCancel"), QStringLiteral("取消"));
+    RzbtnOK = plainButton(this, QStringLiteral("RzbtnOK"), QStringLiteral("初始化"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(RzbtnHelp);
     buttons->addStretch();

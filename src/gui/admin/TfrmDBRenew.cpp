@@ -3,6 +3,7 @@
 #include "admin/MaintenanceBanner.h"
 #include "admin/Restore.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
@@ -25,14 +26,6 @@ namespace {
 
 constexpr int restoreRight = 42;
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TfrmDBRenew::TfrmDBRenew(QWidget* parent, Login login, EndProgram endProgram)
@@ -46,16 +39,16 @@ TfrmDBRenew::TfrmDBRenew(QWidget* parent, Login login, EndProgram endProgram)
     lj = new QLineEdit(this);
     lj->setObjectName(QStringLiteral("lj"));
     lj->setReadOnly(true);
-    ex = button(this, "ex", QStringLiteral("..."));
+    ex = plainButton(this, QStringLiteral("ex"), QStringLiteral("..."));
     ex->setFixedWidth(32);
     prompt->setBuddy(ex);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(lj, 1);
     fileRow->addWidget(ex);
 
-    btnHelp = button(this, "btnHelp", QStringLiteral("帮助"));
-    btnOK = button(this, "btnOK", QStringLiteral("确定"));
-    btnCancel = button(this, "btnCancel", QStringLiteral("取消"));
+    btnHelp = plainButton(this, QStringLiteral("btnHelp"), QStringLiteral("帮助"));
+    btnOK = plainButton(this, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    btnCancel = plainButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消"));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch();

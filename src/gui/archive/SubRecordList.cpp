@@ -7,6 +7,7 @@
 #include "archive/TfrmZzxx.h"
 #include "db/Schema.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/GridView.h"
 #include "framework/ShortList.h"
 
@@ -56,9 +57,7 @@ SubRecordList::SubRecordList(const SubRecordKind& kind, bool withButtons, QWidge
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     const auto button = [&](const QString& action, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(u"Rzbtn"_s + action + kind.suffix);
-        b->setAutoDefault(false);
+        auto* b = plainButton(this, u"Rzbtn"_s + action + kind.suffix, text);
         buttons->addWidget(b);
         return b;
     };

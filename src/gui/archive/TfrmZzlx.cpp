@@ -1,5 +1,6 @@
 #include "archive/TfrmZzlx.h"
 
+#include "framework/Buttons.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
@@ -73,9 +74,7 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const QString& objectName, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
+        auto* b = plainButton(this, objectName, text);
         buttons->addWidget(b);
         return b;
     };

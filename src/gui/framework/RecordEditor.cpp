@@ -3,6 +3,7 @@
 #include "data/RecordWriter.h"
 #include "db/Database.h"
 #include "db/TdmHRM.h"
+#include "framework/Buttons.h"
 #include "framework/EmployeePickers.h"
 #include "framework/MessageBox.h"
 #include "framework/NoRights.h"
@@ -39,16 +40,12 @@ RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
     outer->addStretch();
 
     auto* buttons = new QHBoxLayout;
-    const auto button = [&](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton* help = button("RzbtnHelp", QStringLiteral("帮助"));
-    QPushButton* saveNew = button("RzbtnSaveNew", QStringLiteral("保存新增"));
-    QPushButton* saveExit = button("RzbtnSaveExit", QStringLiteral("保存退出"));
-    QPushButton* cancel = button("RzbtnCancel", QStringLiteral("取消"));
+    QPushButton* help = plainButton(this, QStringLiteral("RzbtnHelp"), QStringLiteral("帮助"));
+    QPushButton* saveNew =
+        plainButton(this, QStringLiteral("RzbtnSaveNew"), QStringLiteral("保存新增"));
+    QPushButton* saveExit =
+        plainButton(this, QStringLiteral("RzbtnSaveExit"), QStringLiteral("保存退出"));
+    QPushButton* cancel = plainButton(this, QStringLiteral("RzbtnCancel"), QStringLiteral("取消"));
     buttons->addWidget(help);
     buttons->addStretch();
     buttons->addWidget(saveNew);

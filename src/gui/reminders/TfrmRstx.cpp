@@ -2,6 +2,7 @@
 
 #include "db/Database.h"
 #include "db/Dataset.h"
+#include "framework/Buttons.h"
 #include "framework/GridView.h"
 #include "framework/MessageBox.h"
 #include "framework/ScreenPlacement.h"
@@ -33,18 +34,6 @@
 
 namespace hrm {
 
-namespace {
-
-QPushButton* button(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TfrmRstx::TfrmRstx(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
 {
     setObjectName(QStringLiteral("TfrmRstx"));
@@ -61,10 +50,10 @@ TfrmRstx::TfrmRstx(Database& db, QWidget* parent) : QDialog(parent), m_db(db)
     dtpTxrq->setDate(Clock::today());
     lblDate->setBuddy(dtpTxrq);
 
-    RzbtnRefresh = button(this, "RzbtnRefresh", QStringLiteral("刷新"));
-    RzbtnPrint = button(this, "RzbtnPrint", QStringLiteral("打印"));
-    RzbtnExport = button(this, "RzbtnExport", QStringLiteral("导出"));
-    RzbtnClose = button(this, "RzbtnClose", QStringLiteral("退出"));
+    RzbtnRefresh = plainButton(this, QStringLiteral("RzbtnRefresh"), QStringLiteral("刷新"));
+    RzbtnPrint = plainButton(this, QStringLiteral("RzbtnPrint"), QStringLiteral("打印"));
+    RzbtnExport = plainButton(this, QStringLiteral("RzbtnExport"), QStringLiteral("导出"));
+    RzbtnClose = plainButton(this, QStringLiteral("RzbtnClose"), QStringLiteral("退出"));
 
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 6, 8, 6);
