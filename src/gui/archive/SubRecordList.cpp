@@ -46,7 +46,6 @@ SubRecordList::SubRecordList(const SubRecordKind& kind, bool withButtons, QWidge
 {
     const TableDef* def = schema::findTable(kind.table);
     m_rows = new ShortList(this, u"grd"_s + kind.suffix, def ? def->key : QString());
-    setEmployee(QString());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_rows->view(), 1);
@@ -74,18 +73,12 @@ bool SubRecordList::loadColumns(QString* error)
     return m_rows->gridView()->load(dmHRM().conn, m_kind.gridKey, error);
 }
 
-void SubRecordList::setEmployee(const QString& yggh)
+void SubRecordList::show(const QString& yggh, bool active)
 {
     m_yggh = yggh;
+    m_active = active;
     m_rows->setStatement(u"select * from %1 where Yggh=:Yggh"_s.arg(m_kind.table),
                          {{u"Yggh"_s, yggh}});
-    if (m_active)
-        reload();
-}
-
-void SubRecordList::setActive(bool active)
-{
-    m_active = active;
     if (active)
         reload();
     else

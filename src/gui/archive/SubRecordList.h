@@ -42,10 +42,10 @@ public:
 
     // Reads the grid's column settings.
     bool loadColumns(QString* error = nullptr);
-    // Follows an employee number; reloads when switched on.
-    void setEmployee(const QString& yggh);
+    // Follows an employee number, switched on (read once) or off (showing nothing).
+    void show(const QString& yggh, bool active = true);
+    void switchOff() { show(m_yggh, false); }
     const QString& employee() const { return m_yggh; }
-    void setActive(bool active);
     bool isActive() const { return m_active; }
     // Runs the statement again; the row with `currentKey` becomes current when given.
     bool reload(const QVariant& currentKey = {});

@@ -61,7 +61,6 @@ TfrmYgxx::TfrmYgxx(QWidget* parent) : RecordBrowser(config(), parent)
         QString error;
         if (!list->loadColumns(&error))
             MessageBox::error(this, error);
-        list->setActive(true);
     }
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmYgxx::refreshSubRecords);
@@ -120,12 +119,13 @@ void TfrmYgxx::refreshSubRecords()
 {
     const QString yggh = currentYggh();
     for (SubRecordList* list : std::as_const(m_lists))
-        list->setEmployee(yggh);
+        list->show(yggh);
 }
 
 void TfrmYgxx::reloaded()
 {
-    if (!m_lists.isEmpty())
+    // A list with rows has made one current, which the lists follow already.
+    if (!m_lists.isEmpty() && rowCount() == 0)
         refreshSubRecords();
 }
 
@@ -175,7 +175,7 @@ void TfrmYgxx::numberRule()
 void TfrmYgxx::done(int result)
 {
     for (SubRecordList* list : std::as_const(m_lists))
-        list->setActive(false);
+        list->switchOff();
     RecordBrowser::done(result);
 }
 

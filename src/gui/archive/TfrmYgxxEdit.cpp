@@ -384,10 +384,8 @@ void TfrmYgxxEdit::loadCurrent()
 
 void TfrmYgxxEdit::setSubRecordsActive(bool active)
 {
-    for (SubRecordList* list : std::as_const(m_lists)) {
-        list->setEmployee(m_loaded.yggh);
-        list->setActive(active);
-    }
+    for (SubRecordList* list : std::as_const(m_lists))
+        list->show(m_loaded.yggh, active);
 }
 
 void TfrmYgxxEdit::prior()
