@@ -11,12 +11,12 @@
 // smallest to the largest size.
 //
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
-#include "archive/Cascades.h"
-#include "archive/DemoData.h"
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/Cascades.h"
+#include "core/archive/DemoData.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

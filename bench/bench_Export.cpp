@@ -1,7 +1,7 @@
 // List export: rows per second for a worksheet and for CSV, and how far the process's peak
 // memory grows while writing. The rows are generated one at a time, as a grid serves them, so
 // any growth is the writer's own; it should not rise with the number of rows.
-#include "data/Exporters.h"
+#include "core/data/Exporters.h"
 
 #include <QTemporaryDir>
 
@@ -9,8 +9,7 @@
 
 #include <sys/resource.h>
 
-namespace
-{
+namespace {
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,9 +1,9 @@
 // Employee import: rows per second from a generated CSV file and worksheet into a fresh SQLite
 // database, reading the file included. Run at two sizes, the rate should hold as rows grow.
-#include "archive/EmployeeImport.h"
-#include "data/Exporters.h"
-#include "db/Database.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/EmployeeImport.h"
+#include "core/data/Exporters.h"
+#include "core/db/Database.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -1,12 +1,11 @@
 // Statement translation: every execution goes through the cache, a first use through the
 // translator itself.
-#include "db/JetSql.h"
-#include "db/JetTranslator.h"
+#include "core/db/JetSql.h"
+#include "core/db/JetTranslator.h"
 
 #include <benchmark/benchmark.h>
 
-namespace
-{
+namespace {
 
 const QString kSeniority =
     QStringLiteral("UPDATE rs_Ygxx SET Bdwgl =\r\n"

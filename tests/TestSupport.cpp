@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "platform/ProgramFolder.h"
-#include "shell/LoginInfo.h"
-#include "shell/Rights.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/Rights.h"
 
 namespace hrm::test {
 

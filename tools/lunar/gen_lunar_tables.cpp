@@ -169,8 +169,7 @@ double elongation(double jdUt)
 }
 
 // First moment after `lo` where f(t) - target crosses zero upwards, f advancing steadily.
-template <typename F>
-double crossing(F angleFrom, double lo, double hi)
+template <typename F> double crossing(F angleFrom, double lo, double hi)
 {
     if (!(angleFrom(lo) < 0) || angleFrom(hi) < 0)
         die("moment not bracketed");
@@ -331,8 +330,9 @@ void compareWithIcu(const std::map<int, std::vector<Month>>& years)
                 if (month != m.number || leap != m.leap || date != expected) {
                     int gy, gm, gd;
                     civilFromDays(day, gy, gm, gd);
-                    std::fprintf(stderr, "ICU differs: %d-%02d-%02d is %s%d-%d here, %s%d-%d in ICU\n",
-                                 gy, gm, gd, m.leap ? "leap " : "", m.number, expected,
+                    std::fprintf(stderr,
+                                 "ICU differs: %d-%02d-%02d is %s%d-%d here, %s%d-%d in ICU\n", gy,
+                                 gm, gd, m.leap ? "leap " : "", m.number, expected,
                                  leap ? "leap " : "", month, date);
                     ++differences;
                 }
@@ -402,8 +402,7 @@ int main(int argc, char* argv[])
     std::printf("#include \"calendar/LunarTables.h\"\n\nnamespace hrm::lunar {\n\n");
     std::printf("const std::array<quint16, kTableYears> kMonthSizes = {\n");
     for (int i = 0; i < kYears; ++i)
-        std::printf("%s0x%04X,%s", i % 10 == 0 ? "    " : " ", sizes[i],
-                    i % 10 == 9 ? "\n" : "");
+        std::printf("%s0x%04X,%s", i % 10 == 0 ? "    " : " ", sizes[i], i % 10 == 9 ? "\n" : "");
     std::printf("};\n\n");
     std::printf("const std::array<quint8, kTableYears / 2> kLeapMonths = {\n");
     for (int i = 0; i < kYears; i += 2)

@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "gui/shell/Startup.h"
 
 #include <QApplication>
 

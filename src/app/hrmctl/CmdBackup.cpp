@@ -1,17 +1,15 @@
 #include "Command.h"
 
-#include "admin/Backup.h"
-#include "db/TdmHRM.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
+#include "core/admin/Backup.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
 
 #include <QDir>
 
-namespace hrmctl
-{
+namespace hrmctl {
 
-namespace
-{
+namespace {
 int runBackup(QStringList args, Io& io)
 {
     const QStringList to = takeOption(args, QStringLiteral("to"));

@@ -1,7 +1,7 @@
 #include "Command.h"
 
-#include "archive/DemoData.h"
-#include "db/TdmHRM.h"
+#include "core/archive/DemoData.h"
+#include "core/db/TdmHRM.h"
 
 #include <QElapsedTimer>
 

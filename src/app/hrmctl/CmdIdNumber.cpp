@@ -1,13 +1,11 @@
 #include "Command.h"
 
-#include "archive/IdNumber.h"
-#include "archive/RegionCodes.h"
+#include "core/archive/IdNumber.h"
+#include "core/archive/RegionCodes.h"
 
-namespace hrmctl
-{
+namespace hrmctl {
 
-namespace
-{
+namespace {
 // One line per number: "fail", or "ok", kind (0: 15 digits, 1: 18 characters), birth date,
 // sex (1 male, 2 female), region code and region name, separated by tabs. Like the employee
 // editor, it refuses to work without the region file.

@@ -1,7 +1,7 @@
 #include "Command.h"
 
-#include "archive/EmployeeImport.h"
-#include "db/TdmHRM.h"
+#include "core/archive/EmployeeImport.h"
+#include "core/db/TdmHRM.h"
 
 namespace hrmctl {
 

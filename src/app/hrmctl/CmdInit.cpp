@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "db/TdmHRM.h"
+#include "core/db/TdmHRM.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +53,8 @@ int runInit(QStringList args, Io& io)
     if (!files.isEmpty()) {
         QFile f(files.last());
         if (!f.open(QIODevice::ReadOnly))
-            return fail(io, QStringLiteral("cannot read %1: %2").arg(f.fileName(), f.errorString()));
+            return fail(io,
+                        QStringLiteral("cannot read %1: %2").arg(f.fileName(), f.errorString()));
         QByteArray first = f.readLine();
         while (first.endsWith('\n') || first.endsWith('\r'))
             first.chop(1);
@@ -73,9 +74,9 @@ int runInit(QStringList args, Io& io)
     return Ok;
 }
 
-
 const bool registered = registerCommand(
-    {"init", "init [--sa-password-file FILE]   create the database at the configured path", runInit});
+    {"init", "init [--sa-password-file FILE]   create the database at the configured path",
+     runInit});
 } // namespace
 
 } // namespace hrmctl

@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "calendar/LunarCalendar.h"
+#include "core/calendar/LunarCalendar.h"
 
 #include <QDate>
 

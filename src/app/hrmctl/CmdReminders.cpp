@@ -1,16 +1,14 @@
 #include "Command.h"
 
-#include "db/TdmHRM.h"
-#include "platform/Clock.h"
-#include "reminders/Reminders.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Clock.h"
+#include "core/reminders/Reminders.h"
 
 #include <QDate>
 
-namespace hrmctl
-{
+namespace hrmctl {
 
-namespace
-{
+namespace {
 int runReminders(QStringList args, Io& io)
 {
     if (args.size() > 1)

@@ -1,16 +1,14 @@
 #include "Command.h"
 
-#include "admin/FileSwap.h"
-#include "admin/Restore.h"
-#include "db/TdmHRM.h"
+#include "core/admin/FileSwap.h"
+#include "core/admin/Restore.h"
+#include "core/db/TdmHRM.h"
 
 #include <QDir>
 
-namespace hrmctl
-{
+namespace hrmctl {
 
-namespace
-{
+namespace {
 int runRestore(QStringList args, Io& io)
 {
     if (args.size() != 1)

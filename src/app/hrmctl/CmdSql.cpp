@@ -1,7 +1,7 @@
 #include "Command.h"
 
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
 
 #include <QSqlRecord>
 
@@ -59,7 +59,6 @@ int runSql(QStringList args, Io& io)
     io.out.flush();
     return Ok;
 }
-
 
 const bool registered = registerCommand(
     {"sql", "sql [--param NAME=VALUE]... STATEMENT   run one statement (Access dialect)", runSql});

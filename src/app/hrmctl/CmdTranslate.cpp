@@ -1,6 +1,6 @@
 #include "Command.h"
 
-#include "db/JetSql.h"
+#include "core/db/JetSql.h"
 
 namespace hrmctl {
 
@@ -23,9 +23,9 @@ int runTranslate(QStringList args, Io& io)
     return Ok;
 }
 
-
 const bool registered = registerCommand(
-    {"translate", "translate [--dialect sqlite|postgresql] STATEMENT   print the translation", runTranslate});
+    {"translate", "translate [--dialect sqlite|postgresql] STATEMENT   print the translation",
+     runTranslate});
 } // namespace
 
 } // namespace hrmctl

@@ -37,5 +37,4 @@ QStringList takeOption(QStringList& args, const QString& name);
 // Opens the configured database of the program folder; prints the failure and gives false.
 bool openDatabase(Io& io);
 
-
 } // namespace hrmctl

@@ -1,7 +1,7 @@
 #include "Command.h"
 
-#include "db/TdmHRM.h"
-#include "platform/ProgramFolder.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 
@@ -104,6 +104,5 @@ int main(int argc, char* argv[])
             return code;
         }
     }
-    return fail(io, QStringLiteral("unknown command %1 (hrmctl help lists them)").arg(name),
-                Usage);
+    return fail(io, QStringLiteral("unknown command %1 (hrmctl help lists them)").arg(name), Usage);
 }

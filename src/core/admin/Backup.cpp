@@ -1,11 +1,11 @@
-#include "admin/Backup.h"
+#include "core/admin/Backup.h"
 
-#include "admin/FileSwap.h"
-#include "db/Database.h"
-#include "db/SqliteEngine.h"
-#include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
-#include "shell/StartupState.h"
+#include "core/admin/FileSwap.h"
+#include "core/db/Database.h"
+#include "core/db/SqliteEngine.h"
+#include "core/platform/Clock.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/shell/StartupState.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +13,9 @@
 
 #include <sqlite3.h>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 bool failWith(QString* error, const QString& why)
 {

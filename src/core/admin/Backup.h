@@ -6,8 +6,7 @@
 
 #include <functional>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 struct BackupSettings;
@@ -56,8 +55,7 @@ ExitBackup backupAtExit(Database& db, const BackupSettings& settings, QString* w
                         QString* error);
 
 // The system's own texts for the backup windows.
-namespace BackupTexts
-{
+namespace BackupTexts {
 inline QString exitFailed()
 {
     return QStringLiteral("数据库备份失败，请检查备份路径是否正确！");

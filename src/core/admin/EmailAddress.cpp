@@ -1,4 +1,4 @@
-#include "admin/EmailAddress.h"
+#include "core/admin/EmailAddress.h"
 
 namespace hrm {
 

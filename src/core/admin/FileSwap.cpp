@@ -1,4 +1,4 @@
-#include "admin/FileSwap.h"
+#include "core/admin/FileSwap.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -6,11 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-namespace hrm::fileswap
-{
+namespace hrm::fileswap {
 
-namespace
-{
+namespace {
 QString resolved(const QString& path)
 {
     const QFileInfo info(path);

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace hrm::fileswap
-{
+namespace hrm::fileswap {
 
 // Whether two paths name the same file (existing files by their resolved path).
 bool sameFile(const QString& a, const QString& b);

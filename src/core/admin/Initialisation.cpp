@@ -1,15 +1,13 @@
-#include "admin/Initialisation.h"
+#include "core/admin/Initialisation.h"
 
-#include "admin/Backup.h"
-#include "db/Database.h"
-#include "platform/Clock.h"
-#include "shell/Login.h"
+#include "core/admin/Backup.h"
+#include "core/db/Database.h"
+#include "core/platform/Clock.h"
+#include "core/shell/Login.h"
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 QStringList deletes(std::initializer_list<const char*> tables)
 {

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 struct TLoginInfo;
@@ -24,7 +23,8 @@ enum class InitGroup {
 
 inline constexpr int initGroupCount = 8;
 
-struct InitGroupDef {
+struct InitGroupDef
+{
     InitGroup group;
     QString checkBox;       // object name of its check box
     QString caption;        // the check box's text
@@ -34,7 +34,8 @@ struct InitGroupDef {
 // The eight groups in window order.
 const QList<InitGroupDef>& initialisationGroups();
 
-struct InitialisationResult {
+struct InitialisationResult
+{
     bool done = false;
     QString backupFile; // the backup made before anything was emptied
     QString error;      // why nothing was emptied: the refusal, or the backup's or database's text

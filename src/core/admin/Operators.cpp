@@ -1,15 +1,13 @@
-#include "admin/Operators.h"
+#include "core/admin/Operators.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "platform/Passwords.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/platform/Passwords.h"
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 const QString SuperUser = QStringLiteral("sa");
 

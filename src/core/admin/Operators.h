@@ -1,13 +1,12 @@
 #pragma once
 
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 
@@ -15,7 +14,8 @@ class Database;
 // by name: an older database may hold two operators of one name, and only the row the
 // administrator picked may change. The super user is never listed, changed or deleted here.
 
-struct OperatorRow {
+struct OperatorRow
+{
     QVariant rowKey;
     QString loginId;
     QString rights; // the rights string as stored
@@ -31,7 +31,8 @@ enum class OperatorStatus {
     Error      // the database failed; `error` holds its text
 };
 
-struct OperatorResult {
+struct OperatorResult
+{
     OperatorStatus status = OperatorStatus::Error;
     QString error;   // the engine's text for Error
     QVariant rowKey; // the row written (add, modify)

@@ -1,10 +1,10 @@
-#include "admin/Restore.h"
+#include "core/admin/Restore.h"
 
-#include "admin/Backup.h"
-#include "admin/FileSwap.h"
-#include "db/SchemaSetup.h"
-#include "db/TdmHRM.h"
-#include "platform/Clock.h"
+#include "core/admin/Backup.h"
+#include "core/admin/FileSwap.h"
+#include "core/db/SchemaSetup.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 // "DidED_2024-05-06_101500.db" beside the database; never an existing file.
 QString datedCopyName(const QString& database)

@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace hrm
-{
+namespace hrm {
 
 class TdmHRM;
 
@@ -12,7 +11,8 @@ class TdmHRM;
 // The file is opened as it is; check a copy of a file that must stay unchanged.
 bool checkBackupFile(const QString& file, QString* error);
 
-struct RestoreResult {
+struct RestoreResult
+{
     bool restored = false;
     // The data under the operator changed: the caller makes the operator log in again before
     // going on (the operators and their rights came back with the backup, too).

@@ -1,15 +1,14 @@
-#include "archive/Cascades.h"
+#include "core/archive/Cascades.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
 
 #include <functional>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -40,8 +39,7 @@ TManBaseInfo TManBaseInfo::fromRecord(const QSqlRecord& masterRow)
     return info;
 }
 
-namespace cascade
-{
+namespace cascade {
 
 const QStringList& propagationTables()
 {
@@ -84,8 +82,7 @@ const QStringList& hasLeftTables()
 
 } // namespace cascade
 
-namespace
-{
+namespace {
 
 // Runs one statement per table, in order, as one unit: the first failure stops the list and
 // the transaction undoes what the earlier statements did.

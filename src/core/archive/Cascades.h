@@ -6,13 +6,13 @@
 
 class QSqlRecord;
 
-namespace hrm
-{
+namespace hrm {
 
 class Dataset;
 
 // The nine identifying fields of an employee whose copies every employee-linked row carries.
-struct TManBaseInfo {
+struct TManBaseInfo
+{
     QString zgzt; // employment status (Zgzt)
     QString yggh; // employee number (Yggh)
     QString ygxm; // name (Ygxm)
@@ -35,8 +35,7 @@ struct TManBaseInfo {
 // The tables each operation works on, in the order its statements run. The lists differ on
 // purpose: training rows keep the old number and never leave, attendance rows carry no has-left
 // mark, and only renumbering touches the master tables.
-namespace cascade
-{
+namespace cascade {
 const QStringList& propagationTables(); // 21 tables
 const QStringList& renumberTables();    // 21 tables, rs_Ygxx and rs_Lzyg first
 const QStringList& purgeTables();       // 19 tables

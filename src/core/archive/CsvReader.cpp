@@ -1,6 +1,6 @@
 // Comma-separated text as spreadsheet programs save it: UTF-8 (often with a byte-order mark)
 // or, from older Chinese systems, GBK.
-#include "archive/SpreadsheetReader.h"
+#include "core/archive/SpreadsheetReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
-#include "archive/DemoData.h"
+#include "core/archive/DemoData.h"
 
-#include "archive/DemoGenerator.h"
-#include "archive/EmployeeNumber.h"
-#include "archive/IdNumber.h"
-#include "archive/RegionCodes.h"
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/JetSql.h"
-#include "db/Schema.h"
-#include "db/SeedData.h"
-#include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
+#include "core/archive/DemoGenerator.h"
+#include "core/archive/EmployeeNumber.h"
+#include "core/archive/IdNumber.h"
+#include "core/archive/RegionCodes.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/JetSql.h"
+#include "core/db/Schema.h"
+#include "core/db/SeedData.h"
+#include "core/platform/Clock.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QSqlError>
 

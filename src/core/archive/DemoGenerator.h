@@ -4,8 +4,8 @@
 // employees themselves) and DemoRecords.cpp (the rows that belong to an employee). Not for use
 // elsewhere: generateDemoData() in DemoData.h is the way in.
 
-#include "archive/DemoData.h"
-#include "archive/DemoVocabulary.h"
+#include "core/archive/DemoData.h"
+#include "core/archive/DemoVocabulary.h"
 
 #include <QDate>
 #include <QHash>

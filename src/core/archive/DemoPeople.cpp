@@ -1,8 +1,8 @@
 // The employees themselves: who they are, where they come from, what they learnt and where they
 // worked before, and their master row.
-#include "archive/DemoGenerator.h"
-#include "archive/IdNumber.h"
-#include "archive/RegionCodes.h"
+#include "core/archive/DemoGenerator.h"
+#include "core/archive/IdNumber.h"
+#include "core/archive/RegionCodes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // contracts, insurance, attendance and, for those who have left, the resignation record. Every
 // row starts with the employee's link columns; rows of someone who has left carry the
 // departure number and, where the table has it, the has-left flag.
-#include "archive/DemoGenerator.h"
+#include "core/archive/DemoGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "archive/DemoVocabulary.h"
+#include "core/archive/DemoVocabulary.h"
 
 namespace hrm::demo {
 

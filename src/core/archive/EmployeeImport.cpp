@@ -1,8 +1,8 @@
-#include "archive/EmployeeImport.h"
+#include "core/archive/EmployeeImport.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/JetSql.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/JetSql.h"
 
 #include <QDateTime>
 #include <QSet>

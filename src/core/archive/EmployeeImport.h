@@ -1,7 +1,7 @@
 #pragma once
 
-#include "archive/SpreadsheetReader.h"
-#include "db/Schema.h"
+#include "core/archive/SpreadsheetReader.h"
+#include "core/db/Schema.h"
 
 #include <QList>
 #include <QString>

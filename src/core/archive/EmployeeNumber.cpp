@@ -1,15 +1,13 @@
-#include "archive/EmployeeNumber.h"
+#include "core/archive/EmployeeNumber.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 // Longer sequence parts only add zeros; the limit keeps a mistyped length from producing
 // numbers of thousands of characters.

@@ -3,8 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 
@@ -12,7 +11,8 @@ class Database;
 enum class NumberRule { Manual = 0, Sequence = 1, PrefixSequence = 2 };
 
 // The one row of rs_AutoID.
-struct TAutoIDRule {
+struct TAutoIDRule
+{
     int id = 0;      // NumberRule as stored
     int bhLen = 0;   // length of the sequence part, without the prefix
     qint64 bhXh = 0; // the next sequence number to be used
@@ -39,7 +39,8 @@ bool readNumberRule(Database& db, TAutoIDRule* rule, QString* error = nullptr);
 bool takeEmployeeNumber(Database& db, QString* number, QString* error = nullptr);
 
 // What the rule dialog's edits hold, as typed.
-struct NumberRuleInput {
+struct NumberRuleInput
+{
     int rule = 0;
     QString length; // sequence length
     QString start;  // the next sequence number

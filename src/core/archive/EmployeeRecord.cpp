@@ -1,9 +1,9 @@
-#include "archive/EmployeeRecord.h"
+#include "core/archive/EmployeeRecord.h"
 
-#include "data/RecordWriter.h"
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 
 #include <cmath>
 

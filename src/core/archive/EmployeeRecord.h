@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/Cascades.h"
+#include "core/archive/Cascades.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,14 +1,12 @@
-#include "archive/IdNumber.h"
+#include "core/archive/IdNumber.h"
 
-#include "archive/RegionCodes.h"
+#include "core/archive/RegionCodes.h"
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 bool isDigit(QChar c)
 {

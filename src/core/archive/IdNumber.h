@@ -3,13 +3,13 @@
 #include <QDate>
 #include <QString>
 
-namespace hrm
-{
+namespace hrm {
 
 class RegionCodes;
 
 // A decoded resident ID number.
-struct TIDNumInfo {
+struct TIDNumInfo
+{
     int kind = 0;       // 0: the old 15-digit form, 1: the 18-character form
     QString regionCode; // the first six characters
     QString regionName; // composed from the region file, empty when unknown
@@ -27,7 +27,8 @@ bool decodeIdNumber(const QString& text, TIDNumInfo* info);
 QChar idNumberCheckChar(QStringView first17);
 
 // What the ID number button of the employee editor fills in.
-struct IdNumberFill {
+struct IdNumberFill
+{
     bool ok = false;
     QString message;     // when not ok: the message to show (caption "错误")
     QString nativePlace; // the region name, or "未知"

@@ -1,6 +1,6 @@
-#include "archive/RegionCodes.h"
+#include "core/archive/RegionCodes.h"
 
-#include "platform/ProgramFolder.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -8,13 +8,11 @@
 #include <QHash>
 #include <QMutex>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 bool isSixDigits(QStringView code)
 {
@@ -33,7 +31,8 @@ bool isPlaceholder(const QString& name)
     return name == u"市辖区"_s || name == u"县"_s;
 }
 
-struct CachedFile {
+struct CachedFile
+{
     QDateTime modified;
     qint64 size = -1;
     std::shared_ptr<const RegionCodes> codes;

@@ -7,18 +7,19 @@
 
 #include <memory>
 
-namespace hrm
-{
+namespace hrm {
 
 // One line of the region file: an administrative division code and its name.
-struct TRegionCodeTransRec {
+struct TRegionCodeTransRec
+{
     QString code; // six digits
     QString name;
 };
 using TRegionCodeTransArray = QList<TRegionCodeTransRec>;
 
 // A division code in its three parts: province (characters 1-2), city (3-4), county (5-6).
-struct TSepRegionCode {
+struct TSepRegionCode
+{
     QString province;
     QString city;
     QString county;

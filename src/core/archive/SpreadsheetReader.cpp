@@ -1,4 +1,4 @@
-#include "archive/SpreadsheetReader.h"
+#include "core/archive/SpreadsheetReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // The Excel 97-2003 workbook (.xls), read with libfreexl.
-#include "archive/SpreadsheetReader.h"
+#include "core/archive/SpreadsheetReader.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 //
 // minizip rather than a Qt wrapper around it: such wrappers carry their own copy of minizip's
 // functions under the same names, and the worksheet export's writer would then call those.
-#include "archive/SpreadsheetReader.h"
+#include "core/archive/SpreadsheetReader.h"
 
 #include <QDir>
 #include <QFile>

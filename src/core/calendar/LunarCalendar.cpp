@@ -1,6 +1,6 @@
-#include "calendar/LunarCalendar.h"
+#include "core/calendar/LunarCalendar.h"
 
-#include "calendar/LunarTables.h"
+#include "core/calendar/LunarTables.h"
 
 #include <algorithm>
 

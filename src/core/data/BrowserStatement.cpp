@@ -1,6 +1,6 @@
-#include "data/BrowserStatement.h"
+#include "core/data/BrowserStatement.h"
 
-#include "db/Schema.h"
+#include "core/db/Schema.h"
 
 #include <QRegularExpression>
 

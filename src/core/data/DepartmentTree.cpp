@@ -1,8 +1,8 @@
-#include "data/DepartmentTree.h"
+#include "core/data/DepartmentTree.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,13 +10,11 @@
 #include <utility>
 #include <vector>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 std::optional<int> toId(const QVariant& v)
 {
@@ -49,8 +47,7 @@ bool TreeColumns::valid(QString* error) const
 
 DepartmentTree::DepartmentTree(Database& db, TreeColumns columns)
     : m_db(db), m_columns(std::move(columns))
-{
-}
+{}
 
 bool DepartmentTree::checkColumns(QString* error) const
 {
@@ -105,7 +102,8 @@ bool DepartmentTree::load(QList<DepartmentNode>* nodes, QString* error,
 
     // Depth first without recursion, so a deep chain cannot exhaust the stack. An identifier is
     // descended into once only, so a cycle or a repeated identifier cannot loop.
-    struct Pending {
+    struct Pending
+    {
         int row;
         int parentIndex;
     };

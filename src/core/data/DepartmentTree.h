@@ -7,15 +7,15 @@
 #include <atomic>
 #include <optional>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 
 // Where a parent-child tree is kept: the table and its key, parent and name columns. Only names
 // written in the program's code belong here; valid() checks them against the schema before any
 // of them reaches a statement.
-struct TreeColumns {
+struct TreeColumns
+{
     QString table = QStringLiteral("dm_bmxx");
     QString key = QStringLiteral("ID");
     QString parent = QStringLiteral("PID");
@@ -27,7 +27,8 @@ struct TreeColumns {
 // One department as the tree shows it. Lists of nodes are in depth-first order (a node comes
 // before its children, children in the order the database returns them), so a node's parent
 // always precedes it.
-struct DepartmentNode {
+struct DepartmentNode
+{
     int id = 0;
     int parentId = 0; // 0: directly under the root
     QString name;
@@ -83,7 +84,8 @@ public:
     static QString emptyNameText() { return QStringLiteral("请输入部门名称！"); }
 
 private:
-    struct Row {
+    struct Row
+    {
         int id;
         int parentId;
         QString name;

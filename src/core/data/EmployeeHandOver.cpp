@@ -1,4 +1,4 @@
-#include "data/EmployeeHandOver.h"
+#include "core/data/EmployeeHandOver.h"
 
 namespace hrm {
 

@@ -1,10 +1,9 @@
-#include "data/Exporters.h"
+#include "core/data/Exporters.h"
 
 #include <QDir>
 #include <QSaveFile>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -23,8 +22,7 @@ QString exportExtension(ExportFormat format)
     return {};
 }
 
-namespace exportdetail
-{
+namespace exportdetail {
 
 QString csvField(const QString& cell)
 {
@@ -123,8 +121,7 @@ ExportResult writeFailure(const QString& fileName, const QString& reason)
 
 } // namespace exportdetail
 
-namespace
-{
+namespace {
 
 using exportdetail::writeFailure;
 
@@ -132,7 +129,8 @@ constexpr int progressEvery = 256;
 constexpr qsizetype flushAt = 256 * 1024;
 
 // The lines of one text format.
-struct TextLayout {
+struct TextLayout
+{
     QByteArray prologue;
     QByteArray epilogue;
     QString (*line)(const QStringList& cells, bool header);

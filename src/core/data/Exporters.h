@@ -6,8 +6,7 @@
 
 #include <functional>
 
-namespace hrm
-{
+namespace hrm {
 
 // The file kinds a list can be written to, in the order the export dialog offers them.
 enum class ExportFormat { Xlsx, Text, Html, Csv };
@@ -17,7 +16,8 @@ QString exportExtension(ExportFormat format);
 
 // The rows of a list, read one at a time: a long list is written as it is read, never copied
 // whole first.
-struct ExportRows {
+struct ExportRows
+{
     QStringList headers; // column titles, in column order
     // Fills `cells` with the next row's texts as the list shows them; false after the last row.
     std::function<bool(QStringList& cells)> next;
@@ -31,14 +31,16 @@ struct ExportRows {
     qint64 expectedRows = -1; // for progress reports only; -1 when not known
 };
 
-struct ExportOptions {
+struct ExportOptions
+{
     QString title; // the page title of a web page, the sheet name of a worksheet
     // Called every few hundred rows with the number of rows written so far; returning false
     // stops the export (the result is Cancelled).
     std::function<bool(qint64 rowsWritten)> progress;
 };
 
-struct ExportResult {
+struct ExportResult
+{
     enum class Status { Written, Cancelled, Failed };
     Status status = Status::Failed;
     qint64 rows = 0; // data rows written, the titles not counted
@@ -59,8 +61,7 @@ ExportResult exportRows(ExportFormat format, const QString& fileName, ExportRows
                         const ExportOptions& options = {});
 
 // Parts that tests and the other writers share.
-namespace exportdetail
-{
+namespace exportdetail {
 QString csvField(const QString& cell);
 QString htmlEscape(const QString& text);
 QString tabCell(const QString& cell);

@@ -1,8 +1,8 @@
-#include "data/GridColumns.h"
+#include "core/data/GridColumns.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 
 namespace hrm {
 

@@ -1,8 +1,8 @@
-#include "data/RecordWriter.h"
+#include "core/data/RecordWriter.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 
 #include <QDate>
 #include <QDateTime>

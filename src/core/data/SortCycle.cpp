@@ -1,4 +1,4 @@
-#include "data/SortCycle.h"
+#include "core/data/SortCycle.h"
 
 namespace hrm {
 

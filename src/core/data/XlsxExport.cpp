@@ -1,7 +1,7 @@
 // The worksheet writer. Rows go out one by one in the library's constant-memory mode, so a long
 // list costs no more memory than a short one; its scratch files go to the target folder, which
 // must have room for the result anyway (the system's temp folder may live in memory).
-#include "data/Exporters.h"
+#include "core/data/Exporters.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,13 +16,11 @@
 #include <future>
 #include <utility>
 
-namespace hrm::exportdetail
-{
+namespace hrm::exportdetail {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 constexpr int progressEvery = 256;
 constexpr int cellTextMax = 32767; // longest text a worksheet cell holds
@@ -87,7 +85,8 @@ bool completeZip(const QString& path)
 }
 
 // Owns the workbook until it is closed, so every early return frees it.
-struct Workbook {
+struct Workbook
+{
     lxw_workbook* book = nullptr;
     ~Workbook()
     {

@@ -1,7 +1,7 @@
-#include "db/Database.h"
+#include "core/db/Database.h"
 
-#include "db/Dataset.h"
-#include "db/SqliteEngine.h"
+#include "core/db/Dataset.h"
+#include "core/db/SqliteEngine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -154,8 +154,8 @@ bool Database::begin(QString* error)
     QSqlQuery q(connection());
     // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
     // failing when a read lock would have to be upgraded.
-    const QString sql = m_dialect == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
-                                                     : QStringLiteral("BEGIN");
+    const QString sql =
+        m_dialect == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
     if (!q.exec(sql)) {
         m_depth = 0;
         if (error)

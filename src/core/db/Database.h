@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/Dialect.h"
+#include "core/db/Dialect.h"
 
 #include <QSqlDatabase>
 #include <QString>

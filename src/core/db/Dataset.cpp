@@ -1,7 +1,7 @@
-#include "db/Dataset.h"
+#include "core/db/Dataset.h"
 
-#include "db/Database.h"
-#include "db/JetSql.h"
+#include "core/db/Database.h"
+#include "core/db/JetSql.h"
 
 #include <QSqlError>
 
@@ -17,10 +17,8 @@ QString paramKey(QString name)
 } // namespace
 
 Dataset::Dataset(Database& db, QString name, QString presetSql)
-    : m_db(&db), m_name(std::move(name)), m_sql(std::move(presetSql)),
-      m_query(db.connection())
-{
-}
+    : m_db(&db), m_name(std::move(name)), m_sql(std::move(presetSql)), m_query(db.connection())
+{}
 
 void Dataset::close()
 {

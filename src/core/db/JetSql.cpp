@@ -1,21 +1,20 @@
-#include "db/JetSql.h"
+#include "core/db/JetSql.h"
 
-#include "db/JetTranslator.h"
+#include "core/db/JetTranslator.h"
 
 #include <QHash>
 #include <QReadWriteLock>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 // Statements built with values in their text (department filters and names) make the set of
 // texts open-ended: the cache starts afresh when it grows past this many per dialect.
 constexpr qsizetype kCacheLimit = 4096;
 
-struct Cache {
+struct Cache
+{
     QReadWriteLock lock;
     QHash<QString, EngineStatement> byDialect[2];
 };

@@ -1,14 +1,12 @@
-#include "db/JetTokenizer.h"
+#include "core/db/JetTokenizer.h"
 
 #include <QDate>
 #include <QRegularExpression>
 #include <QTime>
 
-namespace hrm::jet
-{
+namespace hrm::jet {
 
-namespace
-{
+namespace {
 
 bool isNameStart(QChar c)
 {

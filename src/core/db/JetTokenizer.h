@@ -4,8 +4,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace hrm::jet
-{
+namespace hrm::jet {
 
 enum class TokenKind {
     Identifier,  // a name, keyword or function name, plain or in brackets
@@ -17,7 +16,8 @@ enum class TokenKind {
     Raw          // text that cannot be read (an unterminated literal), passed on unchanged
 };
 
-struct Token {
+struct Token
+{
     TokenKind kind = TokenKind::Raw;
     QString text;           // exactly as written
     QString value;          // see TokenKind; for identifiers the name without brackets

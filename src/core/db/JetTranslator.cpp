@@ -1,19 +1,18 @@
-#include "db/JetTranslator.h"
+#include "core/db/JetTranslator.h"
 
-#include "db/JetTokenizer.h"
-#include "db/Schema.h"
+#include "core/db/JetTokenizer.h"
+#include "core/db/Schema.h"
 
 #include <optional>
 
-namespace hrm::jet
-{
+namespace hrm::jet {
 
-namespace
-{
+namespace {
 
 // A token, or a parenthesised group with what it holds: function arguments and subqueries are
 // translated as units.
-struct Node {
+struct Node
+{
     Token tok; // the token, or the '(' of a group
     bool group = false;
     QList<Node> items;   // inside the parentheses
@@ -45,7 +44,8 @@ QList<Node> parseNodes(const QList<Token>& tokens, qsizetype& i, bool inGroup)
 }
 
 // Translated text with the names of the parameters it holds, in the order of their '?'.
-struct Frag {
+struct Frag
+{
     QString sql;
     QStringList params;
 };

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "db/JetSql.h"
+#include "core/db/JetSql.h"
 
 #include <QStringView>
 
-namespace hrm::jet
-{
+namespace hrm::jet {
 
 // The translation itself, without the cache that JetSql keeps in front of it.
 EngineStatement translateUncached(QStringView jetStatement, Dialect dialect);

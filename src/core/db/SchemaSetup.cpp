@@ -1,8 +1,8 @@
-#include "db/SchemaSetup.h"
+#include "core/db/SchemaSetup.h"
 
-#include "db/Database.h"
-#include "db/Schema.h"
-#include "db/SeedData.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/SeedData.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -102,7 +102,8 @@ QString notOursMessage()
 }
 
 // What an existing database lacks of the current schema.
-struct Plan {
+struct Plan
+{
     QList<const TableDef*> newTables;
     QStringList statements; // added columns and indexes of existing tables
     QList<seed::Grid> newGrids;

@@ -1,6 +1,6 @@
 // The tables of the database, one declaration per table. Column names are spelled as the
 // statements of the program spell them; the engine compares them without regard to case.
-#include "db/Schema.h"
+#include "core/db/Schema.h"
 
 #include <initializer_list>
 

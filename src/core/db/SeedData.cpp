@@ -1,4 +1,4 @@
-#include "db/SeedData.h"
+#include "core/db/SeedData.h"
 
 namespace hrm::seed {
 

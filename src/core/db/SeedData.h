@@ -11,7 +11,8 @@
 namespace hrm::seed {
 
 // One column of a grid as first configured.
-struct GridColumn {
+struct GridColumn
+{
     QString field;   // column of the list's rows
     QString caption; // title shown in the grid
     int width = 80;
@@ -20,7 +21,8 @@ struct GridColumn {
 };
 
 // The columns of one grid key; `table` is the table whose rows the grid lists.
-struct Grid {
+struct Grid
+{
     QString key;
     QString table;
     QList<GridColumn> columns;
@@ -29,7 +31,8 @@ struct Grid {
 const QList<Grid>& grids();
 
 // The columns an employee import may fill, in the order of the mapping grid.
-struct ImportField {
+struct ImportField
+{
     QString field;
     QString caption;
 };
@@ -39,14 +42,16 @@ const QList<ImportField>& importFields();
 const QStringList& tips();
 
 // Initial entries of every simple dictionary, in the order they are listed.
-struct Dictionary {
+struct Dictionary
+{
     QString table;
     QStringList entries;
 };
 const QList<Dictionary>& dictionaries();
 
 // Rows of one table in insert form.
-struct Rows {
+struct Rows
+{
     QString table;
     QStringList columns;
     QList<QVariantList> values;

@@ -1,7 +1,7 @@
 // First column settings of every grid. The user changes visibility, width and sorting later
 // in the grid settings dialog; rows are never added or removed by the program, so every column
 // a user might want is listed here, the rarely wanted ones hidden.
-#include "db/SeedData.h"
+#include "core/db/SeedData.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "db/SqliteEngine.h"
+#include "core/db/SqliteEngine.h"
 
 #include <QSqlDriver>
 #include <QSqlError>

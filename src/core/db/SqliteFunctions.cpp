@@ -1,15 +1,13 @@
 // Functions that translated Jet statements call on SQLite.
-#include "db/SqliteEngine.h"
+#include "core/db/SqliteEngine.h"
 
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
 
 #include <sqlite3.h>
 
-namespace hrm::sqlite
-{
+namespace hrm::sqlite {
 
-namespace
-{
+namespace {
 
 // Jet's now(), read from the program's clock so that a fixed clock fixes the database's too.
 void jetNow(sqlite3_context* context, int, sqlite3_value**)

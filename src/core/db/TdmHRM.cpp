@@ -1,9 +1,9 @@
-#include "db/TdmHRM.h"
+#include "core/db/TdmHRM.h"
 
-#include "db/SchemaSetup.h"
-#include "platform/AppSettings.h"
-#include "platform/Passwords.h"
-#include "platform/ProgramFolder.h"
+#include "core/db/SchemaSetup.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Passwords.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,8 +43,7 @@ TdmHRM::TdmHRM()
       qryLogin(conn, QStringLiteral("qryLogin")),
       qryTips(conn, QStringLiteral("qryTips"), QStringLiteral("select * from xt_Tips")),
       qryRstx(conn, QStringLiteral("qryRstx"))
-{
-}
+{}
 
 TdmHRM& dmHRM()
 {

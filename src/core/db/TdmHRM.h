@@ -1,7 +1,7 @@
 #pragma once
 
-#include "db/Database.h"
-#include "db/Dataset.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 
 #include <QString>
 
@@ -69,7 +69,7 @@ StartupConnection openAtStartup(TdmHRM& dm);
 // connection. `confirmLogin` is asked (after the switch) whether the operator logged in again
 // against the new database; when it says no, the previous database is opened again.
 // Gives false with `error` set when the switch did not take place.
-bool switchDatabase(TdmHRM& dm, const QString& newPath,
-                    const std::function<bool()>& confirmLogin, QString* error);
+bool switchDatabase(TdmHRM& dm, const QString& newPath, const std::function<bool()>& confirmLogin,
+                    QString* error);
 
 } // namespace hrm

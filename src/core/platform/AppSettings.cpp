@@ -1,12 +1,11 @@
-#include "platform/AppSettings.h"
+#include "core/platform/AppSettings.h"
 
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 
-namespace hrm
-{
+namespace hrm {
 
 namespace K = SettingsKeys;
 

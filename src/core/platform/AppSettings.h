@@ -4,13 +4,11 @@
 #include <QLatin1String>
 #include <QString>
 
-namespace hrm
-{
+namespace hrm {
 
 // Sections and keys of sys.ini. Matching is case-insensitive; the spelling matters only for
 // what a write adds to a file that lacks the section or key.
-namespace SettingsKeys
-{
+namespace SettingsKeys {
 inline constexpr QLatin1String CalcAgeSection("CalcAge");
 inline constexpr QLatin1String CalcAgeFlag("Flag");
 inline constexpr QLatin1String DbSection("DBset");

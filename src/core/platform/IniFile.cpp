@@ -1,6 +1,6 @@
-#include "platform/IniFile.h"
+#include "core/platform/IniFile.h"
 
-#include "platform/ProgramFolder.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +11,24 @@
 
 #include <optional>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
-struct Line {
+struct Line
+{
     QString text; // without its line ending
     QString eol;  // "\r\n", "\n", or empty for a last line without one
 };
 
-struct Document {
+struct Document
+{
     QList<Line> lines;
     QString eol = QStringLiteral("\n"); // used for lines a write adds
 };
 
-struct Parsed {
+struct Parsed
+{
     enum Kind { Blank, Comment, Section, Key, Other } kind = Other;
     QString name;
     qsizetype valuePos = 0; // Key: index just after the '='
@@ -144,7 +145,8 @@ LoadResult load(const QString& path, Document* doc, QByteArray* raw, QString* er
     return LoadResult::Loaded;
 }
 
-struct Location {
+struct Location
+{
     qsizetype keyLine = -1;     // first line holding the key in a matching section
     qsizetype sectionLine = -1; // header of the first matching section
     qsizetype lastContent = -1; // last line of that section that is neither blank nor comment

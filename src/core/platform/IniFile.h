@@ -2,8 +2,7 @@
 
 #include <QString>
 
-namespace hrm
-{
+namespace hrm {
 
 // Reads and writes one value of an initialisation file per call. Nothing is cached: every call
 // opens the file, and a write is on disk (written to a temporary file and renamed over the old

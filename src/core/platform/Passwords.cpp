@@ -1,4 +1,4 @@
-#include "platform/Passwords.h"
+#include "core/platform/Passwords.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -107,9 +107,9 @@ QString hashPassword(const QString& password)
         return {};
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
-    const int rc = crypto_pwhash_str(out, utf8.constData(), static_cast<size_t>(utf8.size()),
-                                     crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                     crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    const int rc =
+        crypto_pwhash_str(out, utf8.constData(), static_cast<size_t>(utf8.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
     sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
     return rc == 0 ? QString::fromLatin1(out) : QString();
 }
@@ -135,8 +135,8 @@ bool verifyPassword(const QString& password, const QString& stored)
     if (!isArgon2Form(stored) || !sodiumReady() || !toHashBuffer(stored, buffer))
         return false;
     QByteArray utf8 = password.toUtf8();
-    const int rc = crypto_pwhash_str_verify(buffer, utf8.constData(),
-                                            static_cast<size_t>(utf8.size()));
+    const int rc =
+        crypto_pwhash_str_verify(buffer, utf8.constData(), static_cast<size_t>(utf8.size()));
     sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
     return rc == 0;
 }

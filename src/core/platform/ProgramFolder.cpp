@@ -1,4 +1,4 @@
-#include "platform/ProgramFolder.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,8 +65,8 @@ QStringList installProgramFiles(const QString& executableDir)
     const QString source = withSlash(executableDir);
     if (source == ProgramFolder::path())
         return failed;
-    for (const QString& relative : {QStringLiteral("splash.jpg"),
-                                    QStringLiteral("database/regioncode.dat")}) {
+    for (const QString& relative :
+         {QStringLiteral("splash.jpg"), QStringLiteral("database/regioncode.dat")}) {
         const QString from = source + relative;
         const QString to = ProgramFolder::file(relative);
         if (QFileInfo::exists(to) || !QFileInfo::exists(from))

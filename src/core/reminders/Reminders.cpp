@@ -1,15 +1,14 @@
-#include "reminders/Reminders.h"
+#include "core/reminders/Reminders.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 
-namespace hrm
+namespace hrm {
+
+namespace {
+
+struct CategoryDef
 {
-
-namespace
-{
-
-struct CategoryDef {
     const char16_t* before; // the line's text before the count
     const char16_t* after;  // and after it
     const char16_t* count;  // counting statement

@@ -8,8 +8,7 @@
 
 #include <array>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 class Dataset;
@@ -48,7 +47,8 @@ QStringList reminderListLines(Database& db, const QDate& day, QString* error);
 
 // The statement (Jet dialect) that lists the rows of one category and its parameters, bound to
 // the reminder day. An empty statement for an index out of range.
-struct ReminderQuery {
+struct ReminderQuery
+{
     QString sql;
     QVariantMap params;
 };
@@ -58,7 +58,8 @@ ReminderQuery reminderRowsQuery(int category, const QDate& day);
 bool openReminderRows(Dataset& ds, int category, const QDate& day);
 
 // The columns of the detail grid for one category, in order.
-struct ReminderColumn {
+struct ReminderColumn
+{
     QString field;
     QString title;
     int width = 0; // pixels

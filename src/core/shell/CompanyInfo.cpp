@@ -1,6 +1,6 @@
-#include "shell/CompanyInfo.h"
+#include "core/shell/CompanyInfo.h"
 
-#include "db/Dataset.h"
+#include "core/db/Dataset.h"
 
 namespace hrm {
 

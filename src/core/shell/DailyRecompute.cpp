@@ -1,8 +1,8 @@
-#include "shell/DailyRecompute.h"
+#include "core/shell/DailyRecompute.h"
 
-#include "db/Database.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
+#include "core/db/Database.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
 
 namespace hrm {
 

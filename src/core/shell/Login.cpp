@@ -1,9 +1,9 @@
-#include "shell/Login.h"
+#include "core/shell/Login.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "platform/Passwords.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/platform/Passwords.h"
 
 #include <QList>
 #include <QVariant>
@@ -29,8 +29,7 @@ struct OperatorRow
 };
 
 // Every row of the operator, in the database's order.
-bool readOperatorRows(Database& db, const QString& name, QList<OperatorRow>* rows,
-                      QString* error)
+bool readOperatorRows(Database& db, const QString& name, QList<OperatorRow>* rows, QString* error)
 {
     const QString key = operatorKeyColumn();
     Dataset ds(db);

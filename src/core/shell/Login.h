@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/LoginInfo.h"
+#include "core/shell/LoginInfo.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "shell/LoginInfo.h"
+#include "core/shell/LoginInfo.h"
 
 namespace hrm {
 

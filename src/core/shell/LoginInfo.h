@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,4 +1,4 @@
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "shell/StartupState.h"
+#include "core/shell/StartupState.h"
 
-#include "platform/AppSettings.h"
+#include "core/platform/AppSettings.h"
 
 namespace hrm {
 

@@ -1,6 +1,6 @@
-#include "shell/TipsOfTheDay.h"
+#include "core/shell/TipsOfTheDay.h"
 
-#include "db/Dataset.h"
+#include "core/db/Dataset.h"
 
 namespace hrm {
 

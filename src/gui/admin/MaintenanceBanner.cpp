@@ -1,6 +1,6 @@
-#include "admin/MaintenanceBanner.h"
+#include "gui/admin/MaintenanceBanner.h"
 
-#include "framework/ScreenPlacement.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,18 +1,16 @@
-#include "admin/ScreenLock.h"
+#include "gui/admin/ScreenLock.h"
 
-#include "admin/TfrmUnlock.h"
+#include "gui/admin/TfrmUnlock.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QWidget>
 
-namespace hrm
-{
+namespace hrm {
 
 ScreenLock::ScreenLock(QWidget* window)
     : QObject(window), m_window(window), m_prompt(&TfrmUnlock::run)
-{
-}
+{}
 
 void ScreenLock::setLeaveButton(QAbstractButton* button)
 {

@@ -10,8 +10,7 @@ class QAbstractButton;
 class QAction;
 class QWidget;
 
-namespace hrm
-{
+namespace hrm {
 
 // The main window's lock: while the operator is away, the guarded menus, the side bar and
 // some toolbar buttons are disabled; the login password unlocks them. The state lives only as

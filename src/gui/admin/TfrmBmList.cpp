@@ -1,8 +1,8 @@
-#include "admin/TfrmBmList.h"
+#include "gui/admin/TfrmBmList.h"
 
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/TTreeUtils.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TTreeUtils.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,8 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
 TfrmBmList::TfrmBmList(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

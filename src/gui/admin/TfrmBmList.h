@@ -9,8 +9,7 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 
-namespace hrm
-{
+namespace hrm {
 
 class TTreeUtils;
 

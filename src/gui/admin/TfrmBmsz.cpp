@@ -1,9 +1,9 @@
-#include "admin/TfrmBmsz.h"
+#include "gui/admin/TfrmBmsz.h"
 
-#include "admin/TfrmBmszInfo.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/TTreeUtils.h"
+#include "core/db/TdmHRM.h"
+#include "gui/admin/TfrmBmszInfo.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TTreeUtils.h"
 
 #include <QStyle>
 #include <QToolBar>
@@ -11,8 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
 TfrmBmsz::TfrmBmsz(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |

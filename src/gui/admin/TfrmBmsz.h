@@ -8,8 +8,7 @@
 class QToolButton;
 class QTreeWidget;
 
-namespace hrm
-{
+namespace hrm {
 
 class TTreeUtils;
 

@@ -1,6 +1,6 @@
-#include "admin/TfrmBmszInfo.h"
+#include "gui/admin/TfrmBmszInfo.h"
 
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
 TfrmBmszInfo::TfrmBmszInfo(const QString& name, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

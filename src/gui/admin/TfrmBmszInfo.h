@@ -6,8 +6,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace hrm
-{
+namespace hrm {
 
 // The name dialog of the department maintenance window, for a new department and for renaming.
 // It starts with the window's name value; "确 定" stores the edit's text, trimmed, as the new

@@ -1,10 +1,10 @@
-#include "admin/TfrmChangePwd.h"
+#include "gui/admin/TfrmChangePwd.h"
 
-#include "admin/Operators.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "platform/Passwords.h"
-#include "shell/LoginInfo.h"
+#include "core/admin/Operators.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Passwords.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QFormLayout>
 #include <QGuiApplication>
@@ -16,11 +16,9 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 QLineEdit* passwordEdit(QWidget* parent, const QString& name)
 {

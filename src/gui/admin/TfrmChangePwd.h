@@ -5,8 +5,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 

@@ -1,12 +1,12 @@
-#include "admin/TfrmCompInfo.h"
+#include "gui/admin/TfrmCompInfo.h"
 
-#include "admin/EmailAddress.h"
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/Buttons.h"
-#include "framework/MessageBox.h"
-#include "shell/CompanyInfo.h"
+#include "core/admin/EmailAddress.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/CompanyInfo.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>

@@ -1,10 +1,10 @@
-#include "admin/TfrmCzry.h"
+#include "gui/admin/TfrmCzry.h"
 
-#include "admin/Operators.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "shell/LoginInfo.h"
+#include "core/admin/Operators.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
 
 #include <QDialog>
 #include <QVariant>
@@ -14,8 +14,7 @@ class QListWidget;
 class QListWidgetItem;
 class QToolButton;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 

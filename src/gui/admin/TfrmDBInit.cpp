@@ -1,14 +1,14 @@
-#include "admin/TfrmDBInit.h"
+#include "gui/admin/TfrmDBInit.h"
 
-#include "admin/Initialisation.h"
-#include "admin/MaintenanceBanner.h"
-#include "db/TdmHRM.h"
-#include "framework/Buttons.h"
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "platform/AppSettings.h"
-#include "shell/Login.h"
-#include "shell/StartupState.h"
+#include "core/admin/Initialisation.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
+#include "core/shell/Login.h"
+#include "core/shell/StartupState.h"
+#include "gui/admin/MaintenanceBanner.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>

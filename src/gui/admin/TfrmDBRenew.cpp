@@ -1,16 +1,16 @@
-#include "admin/TfrmDBRenew.h"
+#include "gui/admin/TfrmDBRenew.h"
 
-#include "admin/MaintenanceBanner.h"
-#include "admin/Restore.h"
-#include "db/TdmHRM.h"
-#include "framework/Buttons.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "framework/ScreenPlacement.h"
-#include "shell/LoginInfo.h"
-#include "shell/StartupState.h"
-#include "shell/TfrmLogin.h"
+#include "core/admin/Restore.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/StartupState.h"
+#include "gui/admin/MaintenanceBanner.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
+#include "gui/framework/ScreenPlacement.h"
+#include "gui/shell/TfrmLogin.h"
 
 #include <QApplication>
 #include <QFileInfo>

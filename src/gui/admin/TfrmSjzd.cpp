@@ -1,13 +1,13 @@
-#include "admin/TfrmSjzd.h"
+#include "gui/admin/TfrmSjzd.h"
 
-#include "db/Schema.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "framework/ShortList.h"
-#include "framework/TfrmExport.h"
-#include "reminders/GridPrinter.h"
-#include "shell/LoginInfo.h"
+#include "core/db/Schema.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
+#include "gui/framework/ShortList.h"
+#include "gui/framework/TfrmExport.h"
+#include "gui/reminders/GridPrinter.h"
 
 #include <QHeaderView>
 #include <QListWidget>

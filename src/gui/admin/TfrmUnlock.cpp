@@ -1,9 +1,9 @@
-#include "admin/TfrmUnlock.h"
+#include "gui/admin/TfrmUnlock.h"
 
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "platform/Passwords.h"
-#include "shell/LoginInfo.h"
+#include "core/platform/Passwords.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace hrm
-{
+namespace hrm {
 
 // Asks for the current operator's login password to unlock the main window.
 class TfrmUnlock : public QDialog

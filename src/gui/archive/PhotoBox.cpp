@@ -1,7 +1,7 @@
-#include "archive/PhotoBox.h"
+#include "gui/archive/PhotoBox.h"
 
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,15 +1,15 @@
-#include "archive/SubRecordList.h"
+#include "gui/archive/SubRecordList.h"
 
-#include "archive/TfrmGzjl.h"
-#include "archive/TfrmJlcf.h"
-#include "archive/TfrmShgx.h"
-#include "archive/TfrmXxjl.h"
-#include "archive/TfrmZzxx.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/Buttons.h"
-#include "framework/GridView.h"
-#include "framework/ShortList.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "gui/archive/TfrmGzjl.h"
+#include "gui/archive/TfrmJlcf.h"
+#include "gui/archive/TfrmShgx.h"
+#include "gui/archive/TfrmXxjl.h"
+#include "gui/archive/TfrmZzxx.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/ShortList.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "archive/TfrmExcelToDB.h"
+#include "gui/archive/TfrmExcelToDB.h"
 
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "shell/LoginInfo.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "archive/EmployeeImport.h"
+#include "core/archive/EmployeeImport.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "archive/TfrmGzjl.h"
+#include "gui/archive/TfrmGzjl.h"
 
 namespace hrm {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framework/RecordBrowser.h"
-#include "framework/RecordEditor.h"
+#include "gui/framework/RecordBrowser.h"
+#include "gui/framework/RecordEditor.h"
 
 namespace hrm {
 

@@ -1,4 +1,4 @@
-#include "archive/TfrmJlcf.h"
+#include "gui/archive/TfrmJlcf.h"
 
 namespace hrm {
 

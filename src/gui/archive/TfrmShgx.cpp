@@ -1,4 +1,4 @@
-#include "archive/TfrmShgx.h"
+#include "gui/archive/TfrmShgx.h"
 
 namespace hrm {
 

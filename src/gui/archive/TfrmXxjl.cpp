@@ -1,4 +1,4 @@
-#include "archive/TfrmXxjl.h"
+#include "gui/archive/TfrmXxjl.h"
 
 namespace hrm {
 

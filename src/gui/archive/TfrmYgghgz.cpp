@@ -1,10 +1,10 @@
-#include "archive/TfrmYgghgz.h"
+#include "gui/archive/TfrmYgghgz.h"
 
-#include "archive/EmployeeNumber.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "shell/LoginInfo.h"
+#include "core/archive/EmployeeNumber.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,15 +1,15 @@
-#include "archive/TfrmYgxx.h"
+#include "gui/archive/TfrmYgxx.h"
 
-#include "archive/EmployeeImport.h"
-#include "archive/EmployeeRecord.h"
-#include "archive/SubRecordList.h"
-#include "archive/TfrmExcelToDB.h"
-#include "archive/TfrmYgghgz.h"
-#include "archive/TfrmYgxxEdit.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/EmployeePickers.h"
-#include "framework/MessageBox.h"
+#include "core/archive/EmployeeImport.h"
+#include "core/archive/EmployeeRecord.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "gui/archive/SubRecordList.h"
+#include "gui/archive/TfrmExcelToDB.h"
+#include "gui/archive/TfrmYgghgz.h"
+#include "gui/archive/TfrmYgxxEdit.h"
+#include "gui/framework/EmployeePickers.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QAction>
 #include <QItemSelectionModel>

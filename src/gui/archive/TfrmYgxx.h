@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordBrowser.h"
+#include "gui/framework/RecordBrowser.h"
 
 #include <QList>
 

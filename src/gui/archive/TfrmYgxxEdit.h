@@ -1,8 +1,8 @@
 #pragma once
 
-#include "archive/Cascades.h"
-#include "framework/FieldControls.h"
-#include "framework/RecordEditor.h"
+#include "core/archive/Cascades.h"
+#include "gui/framework/FieldControls.h"
+#include "gui/framework/RecordEditor.h"
 
 #include <QDialog>
 #include <QList>

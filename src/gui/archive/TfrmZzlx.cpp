@@ -1,11 +1,11 @@
-#include "archive/TfrmZzlx.h"
+#include "gui/archive/TfrmZzlx.h"
 
-#include "framework/Buttons.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "framework/ShortList.h"
-#include "shell/LoginInfo.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
+#include "gui/framework/ShortList.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/RecordEditor.h"
+#include "gui/framework/RecordEditor.h"
 
 #include <QDialog>
 #include <QVariant>

@@ -1,8 +1,8 @@
-#include "archive/TfrmZzxx.h"
+#include "gui/archive/TfrmZzxx.h"
 
-#include "archive/TfrmZzlx.h"
-#include "db/Dataset.h"
-#include "framework/MessageBox.h"
+#include "core/db/Dataset.h"
+#include "gui/archive/TfrmZzlx.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QComboBox>
 #include <QLineEdit>

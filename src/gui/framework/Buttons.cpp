@@ -1,4 +1,4 @@
-#include "framework/Buttons.h"
+#include "gui/framework/Buttons.h"
 
 #include <QPushButton>
 

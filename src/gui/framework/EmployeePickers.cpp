@@ -1,6 +1,6 @@
-#include "framework/EmployeePickers.h"
+#include "gui/framework/EmployeePickers.h"
 
-#include "db/Schema.h"
+#include "core/db/Schema.h"
 
 namespace hrm {
 

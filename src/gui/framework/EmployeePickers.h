@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/EmployeeHandOver.h"
-#include "framework/RecordBrowser.h"
+#include "core/data/EmployeeHandOver.h"
+#include "gui/framework/RecordBrowser.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "framework/FieldControls.h"
+#include "gui/framework/FieldControls.h"
 
-#include "data/RecordWriter.h"
-#include "framework/TovDateEdit.h"
+#include "core/data/RecordWriter.h"
+#include "gui/framework/TovDateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "framework/FileDialog.h"
+#include "gui/framework/FileDialog.h"
 
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QFileDialog>
 #include <QQueue>

@@ -1,4 +1,4 @@
-#include "framework/GridView.h"
+#include "gui/framework/GridView.h"
 
 #include <QAbstractItemModel>
 #include <QHeaderView>

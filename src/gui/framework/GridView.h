@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/GridColumns.h"
-#include "data/SortCycle.h"
+#include "core/data/GridColumns.h"
+#include "core/data/SortCycle.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -15,7 +15,8 @@ QList<MessageBox::Shown> g_history;
 std::optional<bool> g_headless;
 
 // The buttons' Chinese texts, as the desktop shows them on a Chinese system.
-const struct {
+const struct
+{
     QMessageBox::StandardButton button;
     const char16_t* text;
 } kButtonTexts[] = {

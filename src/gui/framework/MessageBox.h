@@ -20,7 +20,8 @@ public:
     using Button = QMessageBox::StandardButton;
     using Buttons = QMessageBox::StandardButtons;
 
-    struct Shown {
+    struct Shown
+    {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString text;
         QString caption;

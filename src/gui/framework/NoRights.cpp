@@ -1,7 +1,7 @@
-#include "framework/NoRights.h"
+#include "gui/framework/NoRights.h"
 
-#include "framework/MessageBox.h"
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
+#include "gui/framework/MessageBox.h"
 
 namespace hrm {
 

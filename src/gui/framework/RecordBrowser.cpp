@@ -1,16 +1,16 @@
-#include "framework/RecordBrowser.h"
+#include "gui/framework/RecordBrowser.h"
 
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "framework/TTreeUtils.h"
-#include "framework/TfrmExport.h"
-#include "framework/TfrmGridSet.h"
-#include "shell/LoginInfo.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
+#include "gui/framework/TTreeUtils.h"
+#include "gui/framework/TfrmExport.h"
+#include "gui/framework/TfrmGridSet.h"
 
 #include <QCheckBox>
 #include <QComboBox>

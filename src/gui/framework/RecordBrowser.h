@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/BrowserStatement.h"
-#include "framework/RecordEditor.h"
+#include "core/data/BrowserStatement.h"
+#include "gui/framework/RecordEditor.h"
 
 #include <QDialog>
 #include <QList>

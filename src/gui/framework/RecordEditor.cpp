@@ -1,14 +1,14 @@
-#include "framework/RecordEditor.h"
+#include "gui/framework/RecordEditor.h"
 
-#include "data/RecordWriter.h"
-#include "db/Database.h"
-#include "db/TdmHRM.h"
-#include "framework/Buttons.h"
-#include "framework/EmployeePickers.h"
-#include "framework/MessageBox.h"
-#include "framework/NoRights.h"
-#include "framework/TovDateEdit.h"
-#include "shell/LoginInfo.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Database.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/EmployeePickers.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/NoRights.h"
+#include "gui/framework/TovDateEdit.h"
 
 #include <QAction>
 #include <QGridLayout>

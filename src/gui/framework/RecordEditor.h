@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/EmployeeHandOver.h"
-#include "framework/FieldControls.h"
+#include "core/data/EmployeeHandOver.h"
+#include "gui/framework/FieldControls.h"
 
 #include <QDialog>
 #include <QList>

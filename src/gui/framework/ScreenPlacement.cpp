@@ -1,4 +1,4 @@
-#include "framework/ScreenPlacement.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

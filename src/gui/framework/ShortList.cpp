@@ -1,11 +1,11 @@
-#include "framework/ShortList.h"
+#include "gui/framework/ShortList.h"
 
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/RecordEditor.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/RecordEditor.h"
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
-#include "framework/TTreeUtils.h"
+#include "gui/framework/TTreeUtils.h"
 
-#include "db/Database.h"
+#include "core/db/Database.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -9,13 +9,11 @@
 
 #include <algorithm>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 constexpr int kDataRole = Qt::UserRole;
 
@@ -32,8 +30,7 @@ QString notOpenText()
 TTreeFill::TTreeFill(QString databasePath, TreeColumns columns, quint64 generation, QObject* parent)
     : QThread(parent), m_path(std::move(databasePath)), m_columns(std::move(columns)),
       m_generation(generation)
-{
-}
+{}
 
 TTreeFill::~TTreeFill()
 {

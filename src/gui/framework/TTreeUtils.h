@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DepartmentTree.h"
+#include "core/data/DepartmentTree.h"
 
 #include <QIcon>
 #include <QList>
@@ -15,14 +15,14 @@
 #include <atomic>
 #include <vector>
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 
 // What every node of a department tree view carries: the department's identifier (0 for the
 // root) and its name (the root caption for the root).
-struct TNodeData {
+struct TNodeData
+{
     int id = 0;
     QString name;
 };

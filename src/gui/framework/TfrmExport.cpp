@@ -1,7 +1,7 @@
-#include "framework/TfrmExport.h"
+#include "gui/framework/TfrmExport.h"
 
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
@@ -28,15 +28,14 @@
 
 #include <climits>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
-struct FormatChoice {
+struct FormatChoice
+{
     ExportFormat format;
     const char* objectName;
     QString caption; // the radio item, also the save dialog's filter description

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Exporters.h"
+#include "core/data/Exporters.h"
 
 #include <QDialog>
 #include <QList>
@@ -15,8 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 
-namespace hrm
-{
+namespace hrm {
 
 // "导出数据": writes every row of a list, in the list's order, to a worksheet, a tab-separated
 // text, a web page or a CSV file. The first row holds the column titles.

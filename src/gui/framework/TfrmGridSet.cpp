@@ -1,8 +1,8 @@
-#include "framework/TfrmGridSet.h"
+#include "gui/framework/TfrmGridSet.h"
 
-#include "db/Database.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
+#include "core/db/Database.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -13,13 +13,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 // Widths in pixels: a spin box instead of free text.
 class WidthDelegate : public QStyledItemDelegate

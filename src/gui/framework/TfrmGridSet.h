@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/GridColumns.h"
+#include "core/data/GridColumns.h"
 
 #include <QDialog>
 #include <QList>
@@ -9,8 +9,7 @@
 class QLabel;
 class QTableWidget;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 

@@ -1,6 +1,6 @@
-#include "framework/TovDateEdit.h"
+#include "gui/framework/TovDateEdit.h"
 
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
 
 #include <QDateTime>
 #include <QEvent>

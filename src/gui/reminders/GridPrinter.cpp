@@ -1,6 +1,6 @@
-#include "reminders/GridPrinter.h"
+#include "gui/reminders/GridPrinter.h"
 
-#include "framework/TfrmExport.h"
+#include "gui/framework/TfrmExport.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "reminders/ReminderWindow.h"
+#include "gui/reminders/ReminderWindow.h"
 
-#include "db/TdmHRM.h"
-#include "reminders/TfrmRstx.h"
+#include "core/db/TdmHRM.h"
+#include "gui/reminders/TfrmRstx.h"
 
 #include <QPointer>
 

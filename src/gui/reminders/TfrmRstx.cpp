@@ -1,16 +1,16 @@
-#include "reminders/TfrmRstx.h"
+#include "gui/reminders/TfrmRstx.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "framework/Buttons.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "framework/TfrmExport.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
-#include "reminders/GridPrinter.h"
-#include "reminders/Reminders.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
+#include "core/reminders/Reminders.h"
+#include "gui/framework/Buttons.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
+#include "gui/framework/TfrmExport.h"
+#include "gui/reminders/GridPrinter.h"
 
 #include <QAction>
 #include <QCheckBox>

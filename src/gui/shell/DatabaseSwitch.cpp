@@ -1,10 +1,10 @@
-#include "shell/DatabaseSwitch.h"
+#include "gui/shell/DatabaseSwitch.h"
 
-#include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "shell/TfrmLogin.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/ProgramFolder.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/TfrmLogin.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
-#include "shell/DesktopTools.h"
+#include "gui/shell/DesktopTools.h"
 
-#include "framework/MessageBox.h"
-#include "shell/Startup.h"
-#include "shell/Vendor.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/Startup.h"
+#include "gui/shell/Vendor.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "shell/KeyboardState.h"
+#include "gui/shell/KeyboardState.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

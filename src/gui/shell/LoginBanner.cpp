@@ -1,4 +1,4 @@
-#include "shell/LoginBanner.h"
+#include "gui/shell/LoginBanner.h"
 
 #include <QApplication>
 #include <QLinearGradient>

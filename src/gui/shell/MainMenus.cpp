@@ -1,4 +1,4 @@
-#include "shell/MainMenus.h"
+#include "gui/shell/MainMenus.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -1,6 +1,6 @@
-#include "shell/SingleInstance.h"
+#include "gui/shell/SingleInstance.h"
 
-#include "framework/MessageBox.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -53,8 +53,7 @@ bool waitFor(QLocalSocket& socket, Signal signal, const std::function<bool()>& d
 
 SingleInstance::SingleInstance(const QString& scope, QObject* parent)
     : QObject(parent), m_name(nameFor(scope))
-{
-}
+{}
 
 SingleInstance::~SingleInstance()
 {

@@ -1,16 +1,16 @@
-#include "shell/Startup.h"
+#include "gui/shell/Startup.h"
 
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "platform/ProgramFolder.h"
-#include "shell/DailyRecompute.h"
-#include "shell/LoginInfo.h"
-#include "shell/SingleInstance.h"
-#include "shell/StartupState.h"
-#include "shell/TfrmLogin.h"
-#include "shell/TfrmMain.h"
-#include "shell/TfrmNewDatabase.h"
-#include "shell/TfrmSplash.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/shell/DailyRecompute.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/StartupState.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/SingleInstance.h"
+#include "gui/shell/TfrmLogin.h"
+#include "gui/shell/TfrmMain.h"
+#include "gui/shell/TfrmNewDatabase.h"
+#include "gui/shell/TfrmSplash.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "shell/TfrmAbout.h"
+#include "gui/shell/TfrmAbout.h"
 
-#include "shell/DesktopTools.h"
-#include "shell/Startup.h"
-#include "shell/Vendor.h"
+#include "gui/shell/DesktopTools.h"
+#include "gui/shell/Startup.h"
+#include "gui/shell/Vendor.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "shell/TfrmLogin.h"
+#include "gui/shell/TfrmLogin.h"
 
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "platform/AppSettings.h"
-#include "shell/Login.h"
-#include "shell/LoginBanner.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
+#include "core/shell/Login.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
+#include "gui/shell/LoginBanner.h"
 
 #include <QComboBox>
 #include <QGridLayout>

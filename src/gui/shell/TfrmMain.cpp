@@ -1,13 +1,13 @@
-#include "shell/TfrmMain.h"
+#include "gui/shell/TfrmMain.h"
 
-#include "admin/ScreenLock.h"
-#include "calendar/LunarCalendar.h"
-#include "platform/Clock.h"
-#include "reminders/ReminderWindow.h"
-#include "shell/KeyboardState.h"
-#include "shell/MainMenus.h"
-#include "shell/Startup.h"
-#include "shell/Vendor.h"
+#include "core/calendar/LunarCalendar.h"
+#include "core/platform/Clock.h"
+#include "gui/admin/ScreenLock.h"
+#include "gui/reminders/ReminderWindow.h"
+#include "gui/shell/KeyboardState.h"
+#include "gui/shell/MainMenus.h"
+#include "gui/shell/Startup.h"
+#include "gui/shell/Vendor.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/TipsOfTheDay.h"
+#include "core/shell/TipsOfTheDay.h"
 
 #include <QColor>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "shell/TfrmNewDatabase.h"
+#include "gui/shell/TfrmNewDatabase.h"
 
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QDir>
 #include <QFormLayout>

@@ -1,8 +1,8 @@
-#include "shell/TfrmSplash.h"
+#include "gui/shell/TfrmSplash.h"
 
-#include "framework/MessageBox.h"
-#include "framework/ScreenPlacement.h"
-#include "platform/ProgramFolder.h"
+#include "core/platform/ProgramFolder.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ScreenPlacement.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -1,9 +1,9 @@
-#include "wages/TfrmZtgl.h"
+#include "gui/wages/TfrmZtgl.h"
 
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -16,11 +16,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace hrm
-{
+namespace hrm {
 
-namespace
-{
+namespace {
 
 QToolButton* toolButton(QToolBar* bar, const QString& name, const QString& caption,
                         QStyle::StandardPixmap icon, const QStringList& entries = {})

@@ -9,8 +9,7 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 
-namespace hrm
-{
+namespace hrm {
 
 class Database;
 

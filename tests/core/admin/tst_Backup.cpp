@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
-#include "admin/Backup.h"
-#include "admin/Initialisation.h"
-#include "admin/Restore.h"
-#include "db/TdmHRM.h"
-#include "platform/Clock.h"
-#include "platform/ProgramFolder.h"
-#include "shell/LoginInfo.h"
-#include "shell/StartupState.h"
+#include "core/admin/Backup.h"
+#include "core/admin/Initialisation.h"
+#include "core/admin/Restore.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Clock.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/StartupState.h"
 
 #include <QDir>
 #include <QFile>

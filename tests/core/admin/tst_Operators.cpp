@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "admin/Operators.h"
-#include "db/TdmHRM.h"
-#include "platform/Passwords.h"
-#include "shell/Login.h"
+#include "core/admin/Operators.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Passwords.h"
+#include "core/shell/Login.h"
 
 #include <QtTest>
 
@@ -11,8 +11,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 Database& db()
 {

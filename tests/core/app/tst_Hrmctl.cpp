@@ -30,7 +30,8 @@ private:
 tst_Hrmctl::Run tst_Hrmctl::hrmctl(const QStringList& args, const QByteArray& input)
 {
     QProcess p;
-    p.start(QStringLiteral(HRM_HRMCTL), QStringList{QStringLiteral("--home"), m_home.path()} + args);
+    p.start(QStringLiteral(HRM_HRMCTL),
+            QStringList{QStringLiteral("--home"), m_home.path()} + args);
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(60000);
@@ -60,9 +61,10 @@ void tst_Hrmctl::initRefusesExistingDatabase()
 
 void tst_Hrmctl::sqlPrintsRowsAndCounts()
 {
-    Run r = hrmctl({QStringLiteral("sql"),
-                    QStringLiteral("insert into rs_Ygxx (Yggh, Ygxm, Csrq) values (:_Yggh, \"张三\", null)"),
-                    QStringLiteral("--param"), QStringLiteral("_Yggh=00001")});
+    Run r = hrmctl(
+        {QStringLiteral("sql"),
+         QStringLiteral("insert into rs_Ygxx (Yggh, Ygxm, Csrq) values (:_Yggh, \"张三\", null)"),
+         QStringLiteral("--param"), QStringLiteral("_Yggh=00001")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out, QStringLiteral("1 rows affected\n"));
 
@@ -75,10 +77,18 @@ void tst_Hrmctl::errorsAreOneLineAndNonZero_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
-    QTest::newRow("refused statement") << QStringList{QStringLiteral("sql"), QStringLiteral("select * from nosuch")} << 1;
-    QTest::newRow("unbound parameter") << QStringList{QStringLiteral("sql"), QStringLiteral("select * from rs_Ygxx where Yggh=:_Yggh")} << 1;
+    QTest::newRow("refused statement")
+        << QStringList{QStringLiteral("sql"), QStringLiteral("select * from nosuch")} << 1;
+    QTest::newRow("unbound parameter")
+        << QStringList{QStringLiteral("sql"),
+                       QStringLiteral("select * from rs_Ygxx where Yggh=:_Yggh")}
+        << 1;
     QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
-    QTest::newRow("bad dialect") << QStringList{QStringLiteral("translate"), QStringLiteral("--dialect"), QStringLiteral("oracle"), QStringLiteral("select 1")} << 2;
+    QTest::newRow("bad dialect") << QStringList{QStringLiteral("translate"),
+                                                QStringLiteral("--dialect"),
+                                                QStringLiteral("oracle"),
+                                                QStringLiteral("select 1")}
+                                 << 2;
 }
 
 void tst_Hrmctl::errorsAreOneLineAndNonZero()

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "archive/Cascades.h"
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/Cascades.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,8 +14,7 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 const QStringList masterTables{u"rs_Ygxx"_s, u"rs_Lzyg"_s};
 const QStringList trainingTables{u"px_Pxjhry"_s, u"px_Pxxx"_s};

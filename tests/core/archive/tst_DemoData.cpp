@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "archive/DemoData.h"
-#include "archive/IdNumber.h"
-#include "db/Database.h"
-#include "db/Schema.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/DemoData.h"
+#include "core/archive/IdNumber.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QFile>
 #include <QProcess>

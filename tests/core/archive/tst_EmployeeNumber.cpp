@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "archive/EmployeeNumber.h"
-#include "db/Database.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/EmployeeNumber.h"
+#include "core/db/Database.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,8 +15,7 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 const char* const childOption = "--take-numbers";
 

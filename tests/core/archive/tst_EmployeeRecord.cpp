@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "archive/EmployeeRecord.h"
-#include "data/RecordWriter.h"
-#include "db/Database.h"
-#include "db/SchemaSetup.h"
+#include "core/archive/EmployeeRecord.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Database.h"
+#include "core/db/SchemaSetup.h"
 
 #include <QtTest>
 

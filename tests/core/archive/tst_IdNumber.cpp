@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "archive/IdNumber.h"
-#include "archive/RegionCodes.h"
-#include "platform/ProgramFolder.h"
+#include "core/archive/IdNumber.h"
+#include "core/archive/RegionCodes.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,8 +15,7 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 bool writeFile(const QString& path, const QByteArray& bytes)
 {

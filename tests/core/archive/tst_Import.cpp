@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "archive/EmployeeImport.h"
-#include "archive/SpreadsheetReader.h"
-#include "db/TdmHRM.h"
+#include "core/archive/EmployeeImport.h"
+#include "core/archive/SpreadsheetReader.h"
+#include "core/db/TdmHRM.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "calendar/LunarCalendar.h"
-#include "calendar/LunarTables.h"
+#include "core/calendar/LunarCalendar.h"
+#include "core/calendar/LunarTables.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,14 +102,14 @@ void tst_LunarCalendar::publishedTableEntries()
         const quint8 b = kLeapMonths[std::size_t(i / 2)];
         return i % 2 == 0 ? b >> 4 : b & 0x0F;
     };
-    const QList<QPair<int, int>> leaps = {{1901, 0}, {1903, 5}, {1906, 4}, {2006, 7},
+    const QList<QPair<int, int>> leaps = {{1901, 0}, {1903, 5}, {1906, 4},  {2006, 7},
                                           {2020, 4}, {2023, 2}, {2033, 11}, {2050, 3}};
     for (const auto& [year, month] : leaps)
         QCOMPARE(leap(year), month);
 
     const auto terms = [](int year) {
-        return QByteArray(reinterpret_cast<const char*>(&kSolarTerms[std::size_t(year - 1901) * 12]),
-                          12);
+        return QByteArray(
+            reinterpret_cast<const char*>(&kSolarTerms[std::size_t(year - 1901) * 12]), 12);
     };
     QCOMPARE(terms(1901), QByteArray::fromHex("96 B4 96 A6 97 97 78 79 79 69 78 77"));
     QCOMPARE(terms(2006), QByteArray::fromHex("A5 B4 96 A5 A6 96 88 88 78 78 87 87"));
@@ -119,12 +119,10 @@ void tst_LunarCalendar::solarTermDays_data()
 {
     QTest::addColumn<int>("year");
     QTest::addColumn<QList<int>>("days"); // the 24 term days, January's first to December's second
-    QTest::newRow("1901") << 1901
-                          << QList<int>{6, 21, 4, 19, 6, 21, 5, 21, 6, 22, 6, 22,
-                                        8, 23, 8, 24, 8, 24, 9, 24, 8, 23, 8, 22};
-    QTest::newRow("2006") << 2006
-                          << QList<int>{5, 20, 4, 19, 6, 21, 5, 20, 5, 21, 6, 21,
-                                        7, 23, 7, 23, 8, 23, 8, 23, 7, 22, 7, 22};
+    QTest::newRow("1901") << 1901 << QList<int>{6, 21, 4, 19, 6, 21, 5, 21, 6, 22, 6, 22,
+                                                8, 23, 8, 24, 8, 24, 9, 24, 8, 23, 8, 22};
+    QTest::newRow("2006") << 2006 << QList<int>{5, 20, 4, 19, 6, 21, 5, 20, 5, 21, 6, 21,
+                                                7, 23, 7, 23, 8, 23, 8, 23, 7, 22, 7, 22};
 }
 
 void tst_LunarCalendar::solarTermDays()
@@ -220,8 +218,8 @@ void tst_LunarCalendar::everyDayFollowsTheDayBefore()
         const LunarDate cur = LunarCalendar::lunarDate(d);
         bool follows;
         if (cur.day != 1) {
-            follows = cur.year == prev.year && cur.month == prev.month &&
-                      cur.leap == prev.leap && cur.day == prev.day + 1;
+            follows = cur.year == prev.year && cur.month == prev.month && cur.leap == prev.leap &&
+                      cur.day == prev.day + 1;
         } else {
             follows = prev.day == 29 || prev.day == 30;
             if (prev.year >= 1901) {
@@ -240,8 +238,13 @@ void tst_LunarCalendar::everyDayFollowsTheDayBefore()
         if (!follows || !cur.isValid() || LunarCalendar::chineseDateText(d).isEmpty())
             QFAIL(qPrintable(QStringLiteral("%1: %2-%3%4-%5 after %6-%7%8-%9")
                                  .arg(d.toString(Qt::ISODate))
-                                 .arg(cur.year).arg(cur.month).arg(cur.leap ? "L" : "").arg(cur.day)
-                                 .arg(prev.year).arg(prev.month).arg(prev.leap ? "L" : "")
+                                 .arg(cur.year)
+                                 .arg(cur.month)
+                                 .arg(cur.leap ? "L" : "")
+                                 .arg(cur.day)
+                                 .arg(prev.year)
+                                 .arg(prev.month)
+                                 .arg(prev.leap ? "L" : "")
                                  .arg(prev.day)));
 
         if (d.month() == 1 && d.day() == 1) {
@@ -305,7 +308,8 @@ void tst_LunarCalendar::hrmctlLunar()
     QProcess p;
     p.start(QStringLiteral(HRM_HRMCTL),
             {QStringLiteral("--home"), home.path(), QStringLiteral("lunar"),
-             QStringLiteral("2006-11-26"), QStringLiteral("2006-13-01"), QStringLiteral("2051-01-01")});
+             QStringLiteral("2006-11-26"), QStringLiteral("2006-13-01"),
+             QStringLiteral("2051-01-01")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()),
@@ -314,7 +318,8 @@ void tst_LunarCalendar::hrmctlLunar()
     QCOMPARE(err.count(u'\n'), 1);
     QVERIFY(err.contains(QLatin1String("2006-13-01")));
 
-    p.start(QStringLiteral(HRM_HRMCTL), {QStringLiteral("--home"), home.path(), QStringLiteral("lunar")});
+    p.start(QStringLiteral(HRM_HRMCTL),
+            {QStringLiteral("--home"), home.path(), QStringLiteral("lunar")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 2);
 }

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "data/BrowserStatement.h"
-#include "data/SortCycle.h"
-#include "db/Dataset.h"
-#include "db/JetSql.h"
-#include "db/TdmHRM.h"
+#include "core/data/BrowserStatement.h"
+#include "core/data/SortCycle.h"
+#include "core/db/Dataset.h"
+#include "core/db/JetSql.h"
+#include "core/db/TdmHRM.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "data/DepartmentTree.h"
-#include "db/Database.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
+#include "core/data/DepartmentTree.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "data/Exporters.h"
+#include "core/data/Exporters.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,11 +13,11 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 // Rows served from a list, as a grid would serve them one by one.
-struct ListRows {
+struct ListRows
+{
     QList<QStringList> data;
     qsizetype at = 0;
 

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "data/GridColumns.h"
-#include "data/RecordWriter.h"
-#include "db/TdmHRM.h"
+#include "core/data/GridColumns.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/TdmHRM.h"
 
 #include <QtTest>
 

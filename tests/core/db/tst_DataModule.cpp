@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "db/TdmHRM.h"
-#include "platform/AppSettings.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,22 +91,29 @@ void tst_DataModule::switchOpensNewFileFirstAndNeedsLogin()
         QVERIFY(plain.exec(QStringLiteral("create table t (a integer)")));
     }
     bool asked = false;
-    QVERIFY(!switchDatabase(dmHRM(), empty, [&] { return asked = true; }, &error));
+    QVERIFY(!switchDatabase(
+        dmHRM(), empty, [&] { return asked = true; }, &error));
     QVERIFY(!asked);
     QCOMPARE(dmHRM().path(), TdmHRM::localPath());
     QVERIFY(dmHRM().conn.isOpen());
     QCOMPARE(AppSettings::dbServer(), QString());
 
     // A refused login returns to the previous database and keeps the setting.
-    QVERIFY(!switchDatabase(dmHRM(), other, [] { return false; }, &error));
+    QVERIFY(!switchDatabase(
+        dmHRM(), other, [] { return false; }, &error));
     QCOMPARE(dmHRM().path(), TdmHRM::localPath());
     QVERIFY(dmHRM().conn.isOpen());
     QCOMPARE(AppSettings::dbServer(), QString());
 
     // A login on the new database makes the switch stick, also for the next start.
     QString pathDuringLogin;
-    QVERIFY2(switchDatabase(dmHRM(), other, [&] { pathDuringLogin = dmHRM().path(); return true; },
-                            &error),
+    QVERIFY2(switchDatabase(
+                 dmHRM(), other,
+                 [&] {
+                     pathDuringLogin = dmHRM().path();
+                     return true;
+                 },
+                 &error),
              qPrintable(error));
     QCOMPARE(pathDuringLogin, QFileInfo(other).absoluteFilePath());
     QCOMPARE(AppSettings::dbServer(), QFileInfo(other).absoluteFilePath());

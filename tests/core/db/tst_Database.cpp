@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "db/Dataset.h"
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
 
 #include <QFile>
 #include <QtTest>

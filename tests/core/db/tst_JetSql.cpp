@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "db/JetSql.h"
-#include "db/JetTranslator.h"
-#include "db/Schema.h"
-#include "platform/Clock.h"
+#include "core/db/Database.h"
+#include "core/db/JetSql.h"
+#include "core/db/JetTranslator.h"
+#include "core/db/Schema.h"
+#include "core/platform/Clock.h"
 
 #include <QFuture>
 #include <QtConcurrent>
@@ -12,8 +12,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 // The daily recompute of ages and seniority, as the start-up sends it.
 const QString kRecomputeAge = QStringLiteral("Update rs_Ygxx set Nl=datediff('yyyy',Csrq,now)+1");

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "db/Schema.h"
-#include "db/SchemaSetup.h"
-#include "db/SeedData.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/SchemaSetup.h"
+#include "core/db/SeedData.h"
 
 #include <QSqlQuery>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "platform/AppSettings.h"
-#include "platform/IniFile.h"
-#include "platform/ProgramFolder.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +18,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
@@ -326,7 +325,8 @@ void tst_IniFile::refusesValuesThatWouldBreakTheFile()
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("sys.ini"));
     writeBytes(file, "[S]\nK=1\n");
-    const struct {
+    const struct
+    {
         const char* section;
         const char* key;
         const char* value;

@@ -1,4 +1,4 @@
-#include "platform/Passwords.h"
+#include "core/platform/Passwords.h"
 
 #include <QtTest>
 
@@ -21,10 +21,11 @@ void tst_Passwords::legacyDigest_data()
     QTest::addColumn<QString>("digest");
     // Expected values made outside the program: printf '...' | iconv -f utf-8 -t gbk | md5sum
     QTest::newRow("empty") << QString() << "D41D8CD98F00B204E9800998ECF8427E";
-    QTest::newRow("abc") << "abc" << "900150983CD24FB0D6963F7D28E17F72";
+    QTest::newRow("abc") << "abc"
+                         << "900150983CD24FB0D6963F7D28E17F72";
     QTest::newRow("chinese in GBK") << QStringLiteral("密码") << "D2293E30F0C964C5F6242486AA8A483C";
-    QTest::newRow("leading blank kept") << QStringLiteral(" 密码")
-                                        << "1BA9D54C2998A8D3106EA1B8735A591A";
+    QTest::newRow("leading blank kept")
+        << QStringLiteral(" 密码") << "1BA9D54C2998A8D3106EA1B8735A591A";
     QTest::newRow("mixed") << QStringLiteral("张三abc123") << "64677FB4C71CE6AE6ABE4C9C01DB29EF";
 }
 

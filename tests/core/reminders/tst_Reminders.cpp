@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "db/Dataset.h"
-#include "db/SchemaSetup.h"
-#include "db/TdmHRM.h"
-#include "reminders/Reminders.h"
+#include "core/db/Dataset.h"
+#include "core/db/SchemaSetup.h"
+#include "core/db/TdmHRM.h"
+#include "core/reminders/Reminders.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
-#include "shell/DailyRecompute.h"
+#include "core/db/Database.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
+#include "core/shell/DailyRecompute.h"
 
 #include <QFile>
 #include <QtTest>

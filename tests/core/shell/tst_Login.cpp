@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "platform/Passwords.h"
-#include "shell/Login.h"
+#include "core/db/Database.h"
+#include "core/platform/Passwords.h"
+#include "core/shell/Login.h"
 
 #include <QtTest>
 
@@ -30,10 +30,10 @@ bool addOperator(Database& db, const Operator& op)
 bool makeOperators(Database& db, const QString& file)
 {
     QString error;
-    if (!db.createSqlite(file, &error)
-        || !db.exec(QStringLiteral("create table xt_Czry (RowKey INTEGER PRIMARY KEY "
-                                   "AUTOINCREMENT, LoginID TEXT COLLATE NOCASE, LoginPwd TEXT, "
-                                   "LoginRights TEXT)")))
+    if (!db.createSqlite(file, &error) ||
+        !db.exec(QStringLiteral("create table xt_Czry (RowKey INTEGER PRIMARY KEY "
+                                "AUTOINCREMENT, LoginID TEXT COLLATE NOCASE, LoginPwd TEXT, "
+                                "LoginRights TEXT)")))
         return false;
     // Hashing is slow by design: the stored texts are made once for all tests.
     static const QList<Operator> ops = {
@@ -55,8 +55,9 @@ bool makeOperators(Database& db, const QString& file)
 
 QString storedPassword(Database& db, int rowKey)
 {
-    return db.scalar(QStringLiteral("select LoginPwd from xt_Czry where RowKey=:_Key"),
-                     {{QStringLiteral("_Key"), rowKey}})
+    return db
+        .scalar(QStringLiteral("select LoginPwd from xt_Czry where RowKey=:_Key"),
+                {{QStringLiteral("_Key"), rowKey}})
         .value_or(QVariant())
         .toString();
 }
@@ -83,10 +84,10 @@ void tst_Login::listLeavesOutTheSuperUser()
     Database db(QStringLiteral("list"));
     QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
     QString error = QStringLiteral("stale");
-    QCOMPARE(loginNames(db, &error),
-             QStringList({QStringLiteral("wang"), QStringLiteral("li"), QStringLiteral("dup"),
-                          QStringLiteral("DUP"), QStringLiteral("zhang"),
-                          QStringLiteral("zhang")}));
+    QCOMPARE(
+        loginNames(db, &error),
+        QStringList({QStringLiteral("wang"), QStringLiteral("li"), QStringLiteral("dup"),
+                     QStringLiteral("DUP"), QStringLiteral("zhang"), QStringLiteral("zhang")}));
     QVERIFY(error.isEmpty());
 }
 
@@ -99,23 +100,48 @@ void tst_Login::login_data()
     QTest::addColumn<QString>("rights");
     QTest::addColumn<bool>("superUser");
 
-    QTest::newRow("empty rights string") << "wang" << "pw" << true << "wang" << "" << false;
-    QTest::newRow("name with blanks is trimmed")
-        << "  wang \t" << "pw" << true << "wang" << "" << false;
-    QTest::newRow("name in other case") << "WANG" << "pw" << true << "WANG" << "" << false;
-    QTest::newRow("sa") << "sa" << "admin" << true << "sa" << "N01,N40," << true;
-    QTest::newRow("SA finds sa but may not initialise")
-        << "SA" << "admin" << true << "SA" << "N01,N40," << false;
-    QTest::newRow("password with leading blank")
-        << "li" << " pw" << true << "li" << "N40," << false;
-    QTest::newRow("same without the blank") << "li" << "pw" << false << "" << "" << false;
-    QTest::newRow("password case counts") << "wang" << "PW" << false << "" << "" << false;
-    QTest::newRow("blanks in password kept") << "wang" << "pw " << false << "" << "" << false;
-    QTest::newRow("wrong password") << "sa" << "x" << false << "" << "" << false;
-    QTest::newRow("unknown name") << "nobody" << "pw" << false << "" << "" << false;
-    QTest::newRow("empty name") << "" << "" << false << "" << "" << false;
-    QTest::newRow("first row of a name") << "dup" << "one" << true << "dup" << "N01," << false;
-    QTest::newRow("second row of a name") << "dup" << "two" << true << "dup" << "N02," << false;
+    QTest::newRow("empty rights string") << "wang"
+                                         << "pw" << true << "wang"
+                                         << "" << false;
+    QTest::newRow("name with blanks is trimmed") << "  wang \t"
+                                                 << "pw" << true << "wang"
+                                                 << "" << false;
+    QTest::newRow("name in other case") << "WANG"
+                                        << "pw" << true << "WANG"
+                                        << "" << false;
+    QTest::newRow("sa") << "sa"
+                        << "admin" << true << "sa"
+                        << "N01,N40," << true;
+    QTest::newRow("SA finds sa but may not initialise") << "SA"
+                                                        << "admin" << true << "SA"
+                                                        << "N01,N40," << false;
+    QTest::newRow("password with leading blank") << "li"
+                                                 << " pw" << true << "li"
+                                                 << "N40," << false;
+    QTest::newRow("same without the blank") << "li"
+                                            << "pw" << false << ""
+                                            << "" << false;
+    QTest::newRow("password case counts") << "wang"
+                                          << "PW" << false << ""
+                                          << "" << false;
+    QTest::newRow("blanks in password kept") << "wang"
+                                             << "pw " << false << ""
+                                             << "" << false;
+    QTest::newRow("wrong password") << "sa"
+                                    << "x" << false << ""
+                                    << "" << false;
+    QTest::newRow("unknown name") << "nobody"
+                                  << "pw" << false << ""
+                                  << "" << false;
+    QTest::newRow("empty name") << ""
+                                << "" << false << ""
+                                << "" << false;
+    QTest::newRow("first row of a name") << "dup"
+                                         << "one" << true << "dup"
+                                         << "N01," << false;
+    QTest::newRow("second row of a name") << "dup"
+                                          << "two" << true << "dup"
+                                          << "N02," << false;
 }
 
 void tst_Login::login()

@@ -1,4 +1,4 @@
-#include "shell/Rights.h"
+#include "core/shell/Rights.h"
 
 #include <QSet>
 #include <QtTest>
@@ -59,14 +59,22 @@ void tst_Rights::fromString_data()
     QTest::addColumn<QString>("held"); // in the written form
 
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("lower case, no comma") << "n40" << "N40,";
-    QTest::newRow("written form") << "N01,N02,N40," << "N01,N02,N40,";
-    QTest::newRow("other separators and order") << "n40; N02 n01" << "N01,N02,N40,";
-    QTest::newRow("run together") << "N01N02N03" << "N01,N02,N03,";
-    QTest::newRow("code inside a longer text") << "N411" << "N41,";
-    QTest::newRow("short forms grant nothing") << "N1,N2,40,N 40" << "";
-    QTest::newRow("outside the range") << "N00,N43,N99," << "";
-    QTest::newRow("last code") << "xN42x" << "N42,";
+    QTest::newRow("lower case, no comma") << "n40"
+                                          << "N40,";
+    QTest::newRow("written form") << "N01,N02,N40,"
+                                  << "N01,N02,N40,";
+    QTest::newRow("other separators and order") << "n40; N02 n01"
+                                                << "N01,N02,N40,";
+    QTest::newRow("run together") << "N01N02N03"
+                                  << "N01,N02,N03,";
+    QTest::newRow("code inside a longer text") << "N411"
+                                               << "N41,";
+    QTest::newRow("short forms grant nothing") << "N1,N2,40,N 40"
+                                               << "";
+    QTest::newRow("outside the range") << "N00,N43,N99,"
+                                       << "";
+    QTest::newRow("last code") << "xN42x"
+                               << "N42,";
 }
 
 void tst_Rights::fromString()

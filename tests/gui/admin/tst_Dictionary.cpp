@@ -1,15 +1,15 @@
 #include "TestSupport.h"
 
-#include "admin/EmailAddress.h"
-#include "admin/TfrmCompInfo.h"
-#include "admin/TfrmSjzd.h"
-#include "db/Dataset.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "shell/CompanyInfo.h"
-#include "shell/LoginInfo.h"
-#include "shell/Rights.h"
+#include "core/admin/EmailAddress.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/CompanyInfo.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/Rights.h"
+#include "gui/admin/TfrmCompInfo.h"
+#include "gui/admin/TfrmSjzd.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QApplication>
 #include <QFocusEvent>

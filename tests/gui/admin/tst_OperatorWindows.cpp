@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 
-#include "admin/ScreenLock.h"
-#include "admin/TfrmChangePwd.h"
-#include "admin/TfrmCzry.h"
-#include "admin/TfrmUnlock.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "platform/Passwords.h"
-#include "shell/Login.h"
-#include "wages/TfrmZtgl.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/Passwords.h"
+#include "core/shell/Login.h"
+#include "gui/admin/ScreenLock.h"
+#include "gui/admin/TfrmChangePwd.h"
+#include "gui/admin/TfrmCzry.h"
+#include "gui/admin/TfrmUnlock.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/wages/TfrmZtgl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,8 +26,7 @@
 
 using namespace hrm;
 
-namespace
-{
+namespace {
 
 Database& db()
 {

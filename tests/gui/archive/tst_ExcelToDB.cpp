@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "archive/TfrmExcelToDB.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "shell/LoginInfo.h"
-#include "shell/Rights.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/Rights.h"
+#include "gui/archive/TfrmExcelToDB.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

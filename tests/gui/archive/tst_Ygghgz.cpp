@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "archive/EmployeeNumber.h"
-#include "archive/TfrmYgghgz.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "shell/LoginInfo.h"
-#include "shell/Rights.h"
+#include "core/archive/EmployeeNumber.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/Rights.h"
+#include "gui/archive/TfrmYgghgz.h"
+#include "gui/framework/MessageBox.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "data/GridColumns.h"
-#include "db/Database.h"
-#include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "framework/TfrmExport.h"
-#include "framework/TfrmGridSet.h"
+#include "core/data/GridColumns.h"
+#include "core/db/Database.h"
+#include "core/db/TdmHRM.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TfrmExport.h"
+#include "gui/framework/TfrmGridSet.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,8 +29,7 @@
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
-namespace
-{
+namespace {
 
 const QString shgxKey = u"frmShgx_grdShgx"_s;
 constexpr int exportRowCount = 1000; // several fetches of a lazily filled list

@@ -1,16 +1,16 @@
 #include "TestSupport.h"
 
-#include "archive/TfrmShgx.h"
-#include "data/RecordWriter.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/EmployeePickers.h"
-#include "framework/FileDialog.h"
-#include "framework/GridView.h"
-#include "framework/MessageBox.h"
-#include "framework/TTreeUtils.h"
-#include "shell/LoginInfo.h"
-#include "shell/Rights.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/Rights.h"
+#include "gui/archive/TfrmShgx.h"
+#include "gui/framework/EmployeePickers.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TTreeUtils.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
-#include "archive/TfrmShgx.h"
-#include "data/RecordWriter.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/EmployeePickers.h"
-#include "framework/MessageBox.h"
-#include "framework/TovDateEdit.h"
-#include "shell/LoginInfo.h"
+#include "core/data/RecordWriter.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "core/shell/LoginInfo.h"
+#include "gui/archive/TfrmShgx.h"
+#include "gui/framework/EmployeePickers.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TovDateEdit.h"
 
 #include <QAction>
 #include <QApplication>

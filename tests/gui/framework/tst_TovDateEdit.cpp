@@ -1,5 +1,5 @@
-#include "framework/TovDateEdit.h"
-#include "platform/Clock.h"
+#include "core/platform/Clock.h"
+#include "gui/framework/TovDateEdit.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

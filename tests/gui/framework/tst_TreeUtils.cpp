@@ -1,12 +1,12 @@
 #include "TestSupport.h"
 
-#include "admin/TfrmBmList.h"
-#include "admin/TfrmBmsz.h"
-#include "admin/TfrmBmszInfo.h"
-#include "db/Dataset.h"
-#include "db/TdmHRM.h"
-#include "framework/MessageBox.h"
-#include "framework/TTreeUtils.h"
+#include "core/db/Dataset.h"
+#include "core/db/TdmHRM.h"
+#include "gui/admin/TfrmBmList.h"
+#include "gui/admin/TfrmBmsz.h"
+#include "gui/admin/TfrmBmszInfo.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TTreeUtils.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,8 +52,7 @@ private:
     std::unique_ptr<test::TempHome> m_home;
 };
 
-namespace
-{
+namespace {
 
 // The tree as text: "所有部门(0)[生产部(3)[一车间(7)]]".
 QString shape(const QTreeWidgetItem* item)

@@ -1,15 +1,15 @@
 #include "TestSupport.h"
 
-#include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "framework/TfrmExport.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
-#include "reminders/GridPrinter.h"
-#include "reminders/ReminderWindow.h"
-#include "reminders/Reminders.h"
-#include "reminders/TfrmRstx.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
+#include "core/reminders/Reminders.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/TfrmExport.h"
+#include "gui/reminders/GridPrinter.h"
+#include "gui/reminders/ReminderWindow.h"
+#include "gui/reminders/TfrmRstx.h"
 
 #include <QApplication>
 #include <QCheckBox>

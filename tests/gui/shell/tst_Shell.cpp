@@ -1,23 +1,23 @@
 #include "TestSupport.h"
 
-#include "db/Database.h"
-#include "db/Schema.h"
-#include "db/TdmHRM.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
-#include "platform/AppSettings.h"
-#include "platform/Clock.h"
-#include "platform/IniFile.h"
-#include "platform/Passwords.h"
-#include "platform/ProgramFolder.h"
-#include "shell/DatabaseSwitch.h"
-#include "shell/LoginInfo.h"
-#include "shell/SingleInstance.h"
-#include "shell/Startup.h"
-#include "shell/StartupState.h"
-#include "shell/TfrmLogin.h"
-#include "shell/TfrmNewDatabase.h"
-#include "shell/TfrmSplash.h"
+#include "core/db/Database.h"
+#include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
+#include "core/platform/AppSettings.h"
+#include "core/platform/Clock.h"
+#include "core/platform/IniFile.h"
+#include "core/platform/Passwords.h"
+#include "core/platform/ProgramFolder.h"
+#include "core/shell/LoginInfo.h"
+#include "core/shell/StartupState.h"
+#include "gui/framework/FileDialog.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/shell/DatabaseSwitch.h"
+#include "gui/shell/SingleInstance.h"
+#include "gui/shell/Startup.h"
+#include "gui/shell/TfrmLogin.h"
+#include "gui/shell/TfrmNewDatabase.h"
+#include "gui/shell/TfrmSplash.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -177,7 +177,8 @@ void tst_Shell::loginRefusedStaysOpenWithWhatWasTyped()
     dialog.show();
     auto* cbb = child<QComboBox>(dialog, "cbbUserID");
     auto* pwd = child<QLineEdit>(dialog, "edtPwd");
-    const struct {
+    const struct
+    {
         QString name, password;
     } refused[] = {
         {QStringLiteral("li"), QStringLiteral("wrong")},
@@ -366,7 +367,8 @@ void tst_Shell::newDatabaseAsksForPasswordTwice()
     QCOMPARE(pwd->echoMode(), QLineEdit::Password);
     QCOMPARE(pwd2->echoMode(), QLineEdit::Password);
 
-    const struct {
+    const struct
+    {
         QString first, second, message;
     } refused[] = {
         {QString(), QString(), TfrmNewDatabase::emptyPasswordText()},
