@@ -42,9 +42,10 @@ int runDemo(QStringList args, Io& io)
     QElapsedTimer timer;
     timer.start();
     const hrm::DemoResult result =
-        hrm::generateDemoData(hrm::dmHRM().conn, options, [&](int done, int total) {
+        hrm::generateDemoData(hrm::dmHRM().conn, options, [&](qint64 done, qint64 total) {
             if (showProgress)
                 io.err << "\rgenerating employees " << done << '/' << total << Qt::flush;
+            return true;
         });
     if (showProgress)
         io.err << Qt::endl;

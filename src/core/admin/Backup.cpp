@@ -28,7 +28,7 @@ bool failWith(QString* error, const QString& why)
 // all under one read transaction. In several steps, the engine starts the copy again when
 // another connection writes in between and carries writes of this connection into the copy;
 // either way the finished copy is one consistent state.
-bool copyPages(sqlite3* source, const QString& file, const BackupProgress& progress, QString* error)
+bool copyPages(sqlite3* source, const QString& file, const Progress& progress, QString* error)
 {
     sqlite3* dest = nullptr;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &dest,
@@ -105,8 +105,7 @@ bool isBackupDue(int plan, const QDate& day)
     }
 }
 
-bool backupDatabase(Database& db, const QString& target, QString* error,
-                    const BackupProgress& progress)
+bool backupDatabase(Database& db, const QString& target, QString* error, const Progress& progress)
 {
     if (!db.isOpen())
         return failWith(error, QStringLiteral("数据库未连接"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Progress.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -31,11 +33,10 @@ bool isBackupDue(int plan, const QDate& day);
 // name and renamed at the end: `target` is either the old file or the whole new copy. Refused
 // inside a transaction of this connection (its writes would be left out), onto the database
 // file itself, and into a folder that does not exist. With `progress`, the copy is made in
-// steps and `progress` is called after each (pages copied, pages in all), so a window can show
-// how far it is and stay responsive.
-using BackupProgress = std::function<void(int copiedPages, int totalPages)>;
+// steps and `progress` is called after each (pages copied, pages in all; the copy cannot stop
+// part-way), so a window can show how far it is and stay responsive.
 bool backupDatabase(Database& db, const QString& target, QString* error,
-                    const BackupProgress& progress = {});
+                    const Progress& progress = {});
 
 // backupDatabase() into `folder` under `fileName`. The program's own backup folder is created
 // when missing; a folder the user chose is not (a missing one usually means a drive that is not

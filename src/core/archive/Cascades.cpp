@@ -3,41 +3,11 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
-#include <QSqlField>
-#include <QSqlRecord>
-
 #include <functional>
 
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
-
-TManBaseInfo TManBaseInfo::fromValues(const QVariantMap& masterRow)
-{
-    QSqlRecord record;
-    for (auto it = masterRow.cbegin(); it != masterRow.cend(); ++it) {
-        QSqlField field(it.key());
-        field.setValue(it.value());
-        record.append(field);
-    }
-    return fromRecord(record);
-}
-
-TManBaseInfo TManBaseInfo::fromRecord(const QSqlRecord& masterRow)
-{
-    const auto text = [&](const QString& column) { return masterRow.value(column).toString(); };
-    TManBaseInfo info;
-    info.zgzt = text(u"Zgzt"_s);
-    info.yggh = text(u"Yggh"_s);
-    info.ygxm = text(u"Ygxm"_s);
-    info.ygxb = text(u"Ygxb"_s);
-    info.bmID = masterRow.value(u"BmID"_s).toInt();
-    info.bmmc = text(u"Bmmc"_s);
-    info.zw = text(u"Zw"_s);
-    info.xl = text(u"Xl"_s);
-    info.sfzh = text(u"Sfzh"_s);
-    return info;
-}
 
 namespace cascade {
 
@@ -127,7 +97,7 @@ bool propagateManBaseInfo(Dataset& query, const TManBaseInfo& info, const QStrin
             q.bind(u"_Yggh"_s, info.yggh.trimmed());
             q.bind(u"_Ygxm"_s, info.ygxm);
             q.bind(u"_Ygxb"_s, info.ygxb);
-            q.bind(u"_BmID"_s, info.bmID);
+            q.bind(u"_BmID"_s, info.bmId);
             q.bind(u"_Bmmc"_s, info.bmmc);
             q.bind(u"_Ygzw"_s, info.zw);
             q.bind(u"_Sfzh"_s, info.sfzh);

@@ -1,36 +1,17 @@
 #pragma once
 
+#include "core/data/EmployeeHandOver.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
-
-class QSqlRecord;
 
 namespace hrm {
 
 class Dataset;
 
-// The nine identifying fields of an employee whose copies every employee-linked row carries.
-struct TManBaseInfo
-{
-    QString zgzt; // employment status (Zgzt)
-    QString yggh; // employee number (Yggh)
-    QString ygxm; // name (Ygxm)
-    QString ygxb; // sex (Ygxb)
-    int bmID = 0; // department identifier (BmID)
-    QString bmmc; // department name (Bmmc)
-    QString zw;   // post (Zw), copied into the rows' Ygzw
-    QString xl;   // education (Xl), copied into the rows' Ygxl
-    QString sfzh; // resident ID number (Sfzh)
-
-    bool operator==(const TManBaseInfo&) const = default;
-
-    // The nine fields of a master row of rs_Ygxx or rs_Lzyg (column names without regard to
-    // case).
-    static TManBaseInfo fromRecord(const QSqlRecord& masterRow);
-    // The same from a master row's values by column name (without regard to case).
-    static TManBaseInfo fromValues(const QVariantMap& masterRow);
-};
+// The nine identifying fields whose copies every employee-linked row carries.
+using TManBaseInfo = EmployeeHandOver;
 
 // The tables each operation works on, in the order its statements run. The lists differ on
 // purpose: training rows keep the old number and never leave, attendance rows carry no has-left

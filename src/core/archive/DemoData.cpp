@@ -199,7 +199,7 @@ Generator::Generator(Database& db, const DemoOptions& options)
       m_today(options.today.isValid() ? options.today : Clock::today()), m_rng(options.seed)
 {}
 
-DemoResult Generator::run(const DemoProgress& progress)
+DemoResult Generator::run(const Progress& progress)
 {
     DemoResult result;
     if (!m_db.isOpen()) {
@@ -631,7 +631,7 @@ bool Generator::advanceNumberRule(QString* error)
 
 } // namespace demo
 
-DemoResult generateDemoData(Database& db, const DemoOptions& options, const DemoProgress& progress)
+DemoResult generateDemoData(Database& db, const DemoOptions& options, const Progress& progress)
 {
     demo::Generator generator(db, options);
     return generator.run(progress);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Progress.h"
+
 #include <QDate>
 #include <QMap>
 #include <QString>
@@ -42,7 +44,6 @@ struct DemoResult
 };
 
 // Called now and then with the number of employees written so far and the total.
-using DemoProgress = std::function<void(int done, int total)>;
 
 // Fills a database made by this program, which must hold no employee yet, with a department
 // tree and employees who look real: Chinese names, valid ID numbers whose birth date and sex
@@ -53,6 +54,6 @@ using DemoProgress = std::function<void(int done, int total)>;
 // renumbered and flagged. Everything is written in one transaction with statements prepared
 // once, so a hundred thousand employees take well under a few minutes on SQLite.
 DemoResult generateDemoData(Database& db, const DemoOptions& options,
-                            const DemoProgress& progress = {});
+                            const Progress& progress = {});
 
 } // namespace hrm

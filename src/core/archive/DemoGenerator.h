@@ -131,7 +131,7 @@ class Generator
 {
 public:
     Generator(Database& db, const DemoOptions& options);
-    DemoResult run(const DemoProgress& progress);
+    DemoResult run(const Progress& progress);
 
 private:
     // Set-up (DemoData.cpp).

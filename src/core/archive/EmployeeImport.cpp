@@ -285,7 +285,7 @@ int EmployeeImport::assignedCount() const
                              [](const QString& h) { return !h.isEmpty(); }));
 }
 
-ImportOutcome EmployeeImport::run(const ImportProgress& progress)
+ImportOutcome EmployeeImport::run(const Progress& progress)
 {
     ImportOutcome out;
     const auto failWith = [&out](const QString& message) {

@@ -2,6 +2,7 @@
 
 #include "core/archive/SpreadsheetReader.h"
 #include "core/db/Schema.h"
+#include "core/platform/Progress.h"
 
 #include <QList>
 #include <QString>
@@ -39,7 +40,6 @@ struct ImportOutcome
 
 // Rows done and rows in all, reported every few hundred rows and at the end; returning false
 // cancels the import and nothing of it is kept.
-using ImportProgress = std::function<bool(int done, int total)>;
 
 // Appends the rows of a spreadsheet to an employee table (rs_Ygxx) as the mapping table
 // allows: the target columns come only from xt_Sjdr and are checked against the table's real
@@ -79,7 +79,7 @@ public:
 
     // Appends every sheet row. Needs a loaded mapping and a sheet; an assigned header that the
     // sheet does not have stops it before the first row.
-    ImportOutcome run(const ImportProgress& progress = {});
+    ImportOutcome run(const Progress& progress = {});
 
     // The department fix-up after an import: every row of `table` with department identifier 0
     // whose department name is not the root's ("所有部门") gets the identifier of the first

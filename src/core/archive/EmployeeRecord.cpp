@@ -65,7 +65,7 @@ EmployeeSaveOutcome saveEmployee(Database& db, const QVariant& key, QVariantMap 
             it.value() = it.value().toString().trimmed();
         ++it;
     }
-    const TManBaseInfo current = TManBaseInfo::fromValues(values);
+    const TManBaseInfo current = TManBaseInfo::fromRow(values);
 
     Transaction t(db);
     if (!t.started()) {
@@ -114,7 +114,7 @@ bool deleteEmployee(Database& db, const QVariant& key, QString* error)
     QVariantMap row;
     if (!RecordWriter::read(db, masterTable, key, &row, error))
         return false;
-    const QString yggh = TManBaseInfo::fromValues(row).yggh;
+    const QString yggh = TManBaseInfo::fromRow(row).yggh;
     Transaction t(db);
     if (!t.started()) {
         if (error)

@@ -91,15 +91,29 @@ bool BrowserStatement::setSort(const QString& column, bool descending,
     return true;
 }
 
+bool BrowserStatement::setEquals(const QString& column, const QString& value)
+{
+    if (!isPlainIdentifier(column))
+        return false;
+    m_equalsColumn = column;
+    m_equalsValue = value;
+    m_find = false;
+    return true;
+}
+
 QString BrowserStatement::wherePart() const
 {
-    if (m_hasLeft) {
-        if (m_filter.isEmpty())
-            return QStringLiteral("where ") + LeftCondition + u' ';
-        return QStringLiteral("where ") + LeftCondition + QStringLiteral(" and (") + m_filter +
-               u')';
-    }
-    return m_filter.isEmpty() ? QString() : QStringLiteral("where ") + m_filter;
+    QStringList terms;
+    if (m_hasLeft)
+        terms << LeftCondition;
+    if (!m_equalsValue.isEmpty())
+        terms << m_equalsColumn + QStringLiteral("=:_Equals");
+    if (!m_filter.isEmpty())
+        terms << (terms.isEmpty() ? m_filter : u'(' + m_filter + u')');
+    if (terms.isEmpty())
+        return {};
+    const QString where = QStringLiteral("where ") + terms.join(QStringLiteral(" and "));
+    return m_filter.isEmpty() ? where + u' ' : where;
 }
 
 QString BrowserStatement::orderPart() const
@@ -120,6 +134,8 @@ SqlStatement BrowserStatement::statement() const
         st.sql = m_select + u'\n' + wherePart();
         if (m_hasLeft)
             st.params.insert(QStringLiteral("_LzFlag"), leftFlag());
+        if (!m_equalsValue.isEmpty())
+            st.params.insert(QStringLiteral("_Equals"), m_equalsValue);
     }
     const QString order = orderPart();
     if (!order.isEmpty())

@@ -53,6 +53,11 @@ public:
     bool setFilter(const QString& filter);
     const QString& filter() const { return m_filter; }
 
+    // A condition of the window's own filter box: `column` (a plain name from code) equals the
+    // bound `value`; an empty value is no condition. False when the column is not plain.
+    bool setEquals(const QString& column, const QString& value);
+    const QString& equalsValue() const { return m_equalsValue; }
+
     void setLeftTicked(bool ticked) { m_leftTicked = ticked; }
     bool leftTicked() const { return m_leftTicked; }
     bool hasLeft() const { return m_hasLeft; }
@@ -89,6 +94,8 @@ private:
     bool m_leftInverted;
     bool m_leftTicked = false;
     QString m_filter;
+    QString m_equalsColumn;
+    QString m_equalsValue;
 
     bool m_find = false;
     QString m_findSql;

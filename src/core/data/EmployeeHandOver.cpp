@@ -1,5 +1,7 @@
 #include "core/data/EmployeeHandOver.h"
 
+#include <QSqlRecord>
+
 namespace hrm {
 
 namespace {
@@ -30,6 +32,14 @@ EmployeeHandOver EmployeeHandOver::fromRow(const QVariantMap& row, bool full)
         h.sfzh = valueOf(row, QStringLiteral("Sfzh")).toString();
     }
     return h;
+}
+
+EmployeeHandOver EmployeeHandOver::fromRecord(const QSqlRecord& row)
+{
+    QVariantMap values;
+    for (int i = 0; i < row.count(); ++i)
+        values.insert(row.fieldName(i), row.value(i));
+    return fromRow(values);
 }
 
 } // namespace hrm

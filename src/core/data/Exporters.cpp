@@ -235,7 +235,7 @@ ExportResult writeText(ExportFormat format, const QString& fileName, ExportRows&
         if (buffer.size() >= flushAt && !flush())
             return writeFailure(fileName, file.errorString()); // the unfinished file is discarded
         if (result.rows % progressEvery == 0 && options.progress &&
-            !options.progress(result.rows)) {
+            !options.progress(result.rows, 0)) {
             file.cancelWriting();
             result.status = ExportResult::Status::Cancelled;
             return result;
@@ -245,7 +245,7 @@ ExportResult writeText(ExportFormat format, const QString& fileName, ExportRows&
     if (!flush() || !file.commit())
         return writeFailure(fileName, file.errorString());
     if (options.progress)
-        options.progress(result.rows);
+        options.progress(result.rows, 0);
     result.status = ExportResult::Status::Written;
     return result;
 }

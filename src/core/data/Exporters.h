@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/platform/Progress.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -34,9 +36,9 @@ struct ExportRows
 struct ExportOptions
 {
     QString title; // the page title of a web page, the sheet name of a worksheet
-    // Called every few hundred rows with the number of rows written so far; returning false
-    // stops the export (the result is Cancelled).
-    std::function<bool(qint64 rowsWritten)> progress;
+    // Called every few hundred rows with the number of rows written so far (the total is not
+    // known here: 0); returning false stops the export (the result is Cancelled).
+    Progress progress;
 };
 
 struct ExportResult

@@ -220,6 +220,38 @@ bool RecordWriter::read(Database& db, const QString& table, const QVariant& key,
     return true;
 }
 
+bool RecordWriter::lookup(Database& db, const QString& table, const QString& column,
+                          const QVariant& value, QVariantMap* row, QString* error)
+{
+    if (error)
+        error->clear();
+    const TableDef* def = tableOf(table, error);
+    if (!def)
+        return false;
+    const ColumnDef* col = def->column(column);
+    if (!col) {
+        if (error)
+            *error = QStringLiteral("数据表 %1 没有字段 %2").arg(def->name, column);
+        return false;
+    }
+    Dataset ds(db);
+    ds.setSql(QStringLiteral("select * from %1 where %2=:_Value order by %3")
+                  .arg(def->name, col->name, def->key));
+    ds.bind(QStringLiteral("_Value"), value);
+    if (!ds.open()) {
+        if (error)
+            *error = ds.lastError();
+        return false;
+    }
+    if (!ds.next())
+        return false;
+    row->clear();
+    row->insert(def->key, ds.value(def->key));
+    for (const ColumnDef& c : def->columns)
+        row->insert(c.name, ds.value(c.name));
+    return true;
+}
+
 bool loadDictionary(Database& db, const QString& table, const QString& column, QStringList* out,
                     QString* error)
 {

@@ -34,6 +34,11 @@ public:
     static bool read(Database& db, const QString& table, const QVariant& key, QVariantMap* row,
                      QString* error = nullptr);
 
+    // The first row whose `column` equals `value` (text compares without regard to case), every
+    // column as read() gives it. False with an empty error when there is none.
+    static bool lookup(Database& db, const QString& table, const QString& column,
+                       const QVariant& value, QVariantMap* row, QString* error = nullptr);
+
     // The value as the column receives it; false with a message when it cannot hold it.
     static bool columnValue(const TableDef& table, const QString& column, const QVariant& value,
                             QVariant* out, QString* error = nullptr);

@@ -111,7 +111,7 @@ struct Workbook
         } else {
             auto packing = std::async(std::launch::async, pack);
             while (packing.wait_for(std::chrono::milliseconds(30)) != std::future_status::ready) {
-                if (!options.progress(rows))
+                if (!options.progress(rows, 0))
                     *cancelled = true;
             }
             done = packing.get();
@@ -197,7 +197,7 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
             continue;
         if (scratchFailed(sheet, false))
             return writeFailure(fileName, systemError());
-        if (options.progress && !options.progress(result.rows)) {
+        if (options.progress && !options.progress(result.rows, 0)) {
             result.status = ExportResult::Status::Cancelled;
             return result; // the workbook is freed unwritten, the temporary file removed
         }
@@ -234,7 +234,7 @@ ExportResult writeXlsx(const QString& fileName, ExportRows& rows, const ExportOp
         return writeFailure(fileName, QString::fromLocal8Bit(std::strerror(errno)));
     temp.setAutoRemove(false);
     if (options.progress)
-        options.progress(result.rows);
+        options.progress(result.rows, 0);
     result.status = ExportResult::Status::Written;
     return result;
 }

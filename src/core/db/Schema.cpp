@@ -38,7 +38,8 @@ namespace schema {
 
 int currentVersion()
 {
-    return 1;
+    // 2: long text compares without regard to case, as the rest of the text does.
+    return 2;
 }
 
 const TableDef* findTable(QStringView name)
@@ -62,10 +63,9 @@ QString typeSql(ColumnType type, Dialect dialect)
     const bool pg = dialect == Dialect::PostgreSQL;
     switch (type) {
     case ColumnType::Text:
+    case ColumnType::LongText:
         // Text compares without regard to case in '=', 'like' and ordering.
         return pg ? QStringLiteral("CITEXT") : QStringLiteral("TEXT COLLATE NOCASE");
-    case ColumnType::LongText:
-        return QStringLiteral("TEXT");
     case ColumnType::Integer:
         return QStringLiteral("INTEGER");
     case ColumnType::Float:

@@ -172,6 +172,68 @@ bool makePlan(Database& db, Plan* plan, QString* error)
     return true;
 }
 
+QStringList longTextColumns(const TableDef& t)
+{
+    QStringList names;
+    for (const ColumnDef& c : t.columns) {
+        if (c.type == ColumnType::LongText)
+            names << c.name;
+    }
+    return names;
+}
+
+bool queryStrings(Database& db, const QString& sql, QStringList* out, QString* error)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(sql)) {
+        setError(error, q.lastError().text());
+        return false;
+    }
+    while (q.next())
+        out->append(q.value(0).toString());
+    return true;
+}
+
+// Version 1 stored long text with a case-sensitive comparison. PostgreSQL changes the column
+// type in place; SQLite cannot change a column's collation, so each such table is rebuilt under
+// its own name with its rows, its indexes and its key sequence (deleted keys stay unused).
+bool collateLongText(Database& db, const TableDef& t, QString* error)
+{
+    const QStringList memos = longTextColumns(t);
+    if (memos.isEmpty())
+        return true;
+    if (db.dialect() == Dialect::PostgreSQL) {
+        for (const QString& c : memos) {
+            if (!run(db, u"ALTER TABLE %1 ALTER COLUMN %2 TYPE CITEXT"_s.arg(t.name, c), error))
+                return false;
+        }
+        return true;
+    }
+    const QString old = t.name + u"_v1"_s;
+    QStringList indexes;
+    if (!queryStrings(db,
+                      u"SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                      "AND tbl_name = '%1' COLLATE NOCASE"_s.arg(t.name),
+                      &indexes, error))
+        return false;
+    for (const QString& index : std::as_const(indexes)) {
+        if (!run(db, u"DROP INDEX \"%1\""_s.arg(index), error))
+            return false;
+    }
+    if (!run(db, u"ALTER TABLE %1 RENAME TO %2"_s.arg(t.name, old), error))
+        return false;
+    for (const QString& sql : schema::createStatements(t, db.dialect())) {
+        if (!run(db, sql, error))
+            return false;
+    }
+    const QString columns = (QStringList{t.key} + t.columnNames()).join(u", "_s);
+    return run(db, u"INSERT INTO %1 (%3) SELECT %3 FROM %2"_s.arg(t.name, old, columns), error) &&
+           run(db, u"DELETE FROM sqlite_sequence WHERE name = '%1'"_s.arg(t.name), error) &&
+           run(db, u"UPDATE sqlite_sequence SET name = '%1' WHERE name = '%2'"_s.arg(t.name, old),
+               error) &&
+           run(db, u"DROP TABLE %1"_s.arg(old), error);
+}
+
 } // namespace
 
 QString schemaVersionTable()
@@ -290,6 +352,12 @@ bool upgradeSchema(Database& db, QString* error)
     for (const QString& sql : plan.statements) {
         if (!run(db, sql, error))
             return false;
+    }
+    if (version < 2) {
+        for (const TableDef& t : schema::tables()) {
+            if (!created.contains(t.name.toLower()) && !collateLongText(db, t, error))
+                return false;
+        }
     }
     // A table that did not exist gets the rows a new database would have had.
     for (const seed::Rows& r : seed::initialRows()) {

@@ -11,38 +11,8 @@
 namespace hrm {
 
 TdmHRM::TdmHRM()
-    : conn(QStringLiteral("dmHRM")), qryTmp(conn, QStringLiteral("qryTmp")),
-      qryYgxx(conn, QStringLiteral("qryYgxx")), qryShgx(conn, QStringLiteral("qryShgx")),
-      qryGzjl(conn, QStringLiteral("qryGzjl")), qryXxjl(conn, QStringLiteral("qryXxjl")),
-      qryJlcf(conn, QStringLiteral("qryJlcf")), qryZzxx(conn, QStringLiteral("qryZzxx")),
-      qryZzlx(conn, QStringLiteral("qryZzlx"), QStringLiteral("select * from dm_zzlx")),
-      qryList(conn, QStringLiteral("qryList")), qryCombo(conn, QStringLiteral("qryCombo")),
-      qrySjzd(conn, QStringLiteral("qrySjzd")), qryKhgl(conn, QStringLiteral("qryKhgl")),
-      qryZcpd(conn, QStringLiteral("qryZcpd")), qryJcgl(conn, QStringLiteral("qryJcgl")),
-      qryJcxm(conn, QStringLiteral("qryJcxm"), QStringLiteral("select * from dm_Jcxm")),
-      qryYgdd(conn, QStringLiteral("qryYgdd")), qryLzyg(conn, QStringLiteral("qryLzyg")),
-      qryLzxx(conn, QStringLiteral("qryLzxx"), QStringLiteral("select * from Rs_Lzxx")),
-      qryFzxx(conn, QStringLiteral("qryFzxx"), QStringLiteral("select * from rs_Fzxx")),
-      qryHtxx(conn, QStringLiteral("qryHtxx")),
-      qryHtlx(conn, QStringLiteral("qryHtlx"), QStringLiteral("select * from dm_htlx")),
-      qryHtzz(conn, QStringLiteral("qryHtzz")), qryHtxq(conn, QStringLiteral("qryHtxq")),
-      qryBxxx(conn, QStringLiteral("qryBxxx")), qryBxxs(conn, QStringLiteral("qryBxxs")),
-      qryPxjh(conn, QStringLiteral("qryPxjh"), QStringLiteral("select * from px_Pxjh")),
-      qryPxjhRy(conn, QStringLiteral("qryPxjhRy")), qryPxxx(conn, QStringLiteral("qryPxxx")),
-      qryWpzl(conn, QStringLiteral("qryWpzl")), qryWplx(conn, QStringLiteral("qryWplx")),
-      qryWpcg(conn, QStringLiteral("qryWpcg")), qryWply(conn, QStringLiteral("qryWply")),
-      qryWpgh(conn, QStringLiteral("qryWpgh")),
-      qryKqxm(conn, QStringLiteral("qryKqxm"), QStringLiteral("select * from kq_kqxm")),
-      qryKqgs(conn, QStringLiteral("qryKqgs")),
-      // The preset texts name tables of the old schema; every caller sets its own text.
-      qryKqjl(conn, QStringLiteral("qryKqjl"), QStringLiteral("select * from kq_Kqjl")),
-      qryKqhz(conn, QStringLiteral("qryKqhz"), QStringLiteral("select * from kq_Kqhz")),
-      qryKqyf(conn, QStringLiteral("qryKqyf"), QStringLiteral("select * from kq_kqyf")),
-      qryAutoID(conn, QStringLiteral("qryAutoID")), qryGzzt(conn, QStringLiteral("qryGzzt")),
-      qryGzxm(conn, QStringLiteral("qryGzxm")), qrySydw(conn, QStringLiteral("qrySydw")),
-      qryLogin(conn, QStringLiteral("qryLogin")),
-      qryTips(conn, QStringLiteral("qryTips"), QStringLiteral("select * from xt_Tips")),
-      qryRstx(conn, QStringLiteral("qryRstx"))
+    : conn(QStringLiteral("dmHRM")),
+      qryTips(conn, QStringLiteral("qryTips"), QStringLiteral("select * from xt_Tips"))
 {}
 
 TdmHRM& dmHRM()

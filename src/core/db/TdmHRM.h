@@ -20,11 +20,8 @@ public:
 
     Database conn;
 
-    Dataset qryTmp, qryYgxx, qryShgx, qryGzjl, qryXxjl, qryJlcf, qryZzxx, qryZzlx, qryList,
-        qryCombo, qrySjzd, qryKhgl, qryZcpd, qryJcgl, qryJcxm, qryYgdd, qryLzyg, qryLzxx, qryFzxx,
-        qryHtxx, qryHtlx, qryHtzz, qryHtxq, qryBxxx, qryBxxs, qryPxjh, qryPxjhRy, qryPxxx, qryWpzl,
-        qryWplx, qryWpcg, qryWply, qryWpgh, qryKqxm, qryKqgs, qryKqjl, qryKqhz, qryKqyf, qryAutoID,
-        qryGzzt, qryGzxm, qrySydw, qryLogin, qryTips, qryRstx;
+    // The tips the main window cycles through; every other window keeps its own datasets.
+    Dataset qryTips;
 
     // The database file the settings name: DBServer from sys.ini, or the program folder's
     // database/DidED.db when it is empty.

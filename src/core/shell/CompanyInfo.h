@@ -1,29 +1,42 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
+
+#include <optional>
 
 namespace hrm {
 
 class Database;
 
-// The organisation that uses the program, as kept in xt_Sydw. The main window loads it once;
-// the reminder print puts the name in its page footer.
+// The organisation that uses the program, as kept in the first row of xt_Sydw. The main window
+// loads it once; the details window edits it; printed pages put the name in their footer.
 struct TCompanyInfo
 {
     QString Gsmc; // name
+    QString Gsfr; // legal representative
     QString Lxdh; // telephone
     QString Czhm; // fax
     QString Yzbm; // post code
     QString Email;
     QString URL;
-    QString Lxdz; // address
+    QString Lxdz;    // address
+    QString Gsjj;    // introduction
+    QVariant rowKey; // of the row read; null when the table has none yet
 };
 
 // The process-wide record.
 TCompanyInfo& companyInfo();
 
-// Fills companyInfo() from the first row of xt_Sydw; an empty table empties it. False with the
-// engine's text when the table cannot be read (the record is then left as it was).
+// The details as stored now: the first row of xt_Sydw, empty when there is none; nullopt with
+// the engine's text when the table cannot be read.
+std::optional<TCompanyInfo> readCompanyInfo(Database& db, QString* error = nullptr);
+
+// Writes the details to the row they were read from, or adds the first row.
+bool saveCompanyInfo(Database& db, const TCompanyInfo& info, QString* error = nullptr);
+
+// Fills companyInfo() from the stored details. False with the engine's text when the table
+// cannot be read (the record is then left as it was).
 bool loadCompanyInfo(Database& db, QString* error = nullptr);
 
 } // namespace hrm

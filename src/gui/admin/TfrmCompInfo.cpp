@@ -1,8 +1,6 @@
 #include "gui/admin/TfrmCompInfo.h"
 
 #include "core/admin/EmailAddress.h"
-#include "core/data/RecordWriter.h"
-#include "core/db/Dataset.h"
 #include "core/db/TdmHRM.h"
 #include "core/shell/CompanyInfo.h"
 #include "gui/framework/Buttons.h"
@@ -129,22 +127,21 @@ void TfrmCompInfo::load()
     for (QLineEdit* e : {m_name, m_manager, m_tel, m_fax, m_email, m_url, m_address, m_zip})
         e->clear();
     m_info->clear();
-    Dataset ds(dmHRM().conn, u"qrySydw"_s);
-    ds.setSql(u"select * from xt_sydw"_s);
-    if (!ds.open()) {
-        MessageBox::error(this, ds.lastError());
-    } else if (ds.next()) {
-        m_name->setText(ds.value(u"gsmc"_s).toString());
-        m_manager->setText(ds.value(u"gsfr"_s).toString());
-        m_tel->setText(ds.value(u"lxdh"_s).toString());
-        m_fax->setText(ds.value(u"czhm"_s).toString());
-        m_email->setText(ds.value(u"email"_s).toString());
-        m_url->setText(ds.value(u"URL"_s).toString());
-        m_address->setText(ds.value(u"lxdz"_s).toString());
-        m_zip->setText(ds.value(u"yzbm"_s).toString());
-        m_info->setPlainText(ds.value(u"gsjj"_s).toString());
+    QString error;
+    const std::optional<TCompanyInfo> info = readCompanyInfo(dmHRM().conn, &error);
+    if (!info) {
+        MessageBox::error(this, error);
+    } else {
+        m_name->setText(info->Gsmc);
+        m_manager->setText(info->Gsfr);
+        m_tel->setText(info->Lxdh);
+        m_fax->setText(info->Czhm);
+        m_email->setText(info->Email);
+        m_url->setText(info->URL);
+        m_address->setText(info->Lxdz);
+        m_zip->setText(info->Yzbm);
+        m_info->setPlainText(info->Gsjj);
     }
-    ds.close();
     m_changed = false; // filling is no change
 }
 
@@ -188,26 +185,22 @@ bool TfrmCompInfo::save()
     if (!checkEmail())
         return false;
 
-    const QVariantMap values = {
-        {u"gsmc"_s, m_name->text().trimmed()},       {u"gsfr"_s, m_manager->text().trimmed()},
-        {u"lxdh"_s, m_tel->text().trimmed()},        {u"czhm"_s, m_fax->text().trimmed()},
-        {u"email"_s, m_email->text().trimmed()},     {u"URL"_s, m_url->text().trimmed()},
-        {u"lxdz"_s, m_address->text().trimmed()},    {u"yzbm"_s, m_zip->text().trimmed()},
-        {u"gsjj"_s, m_info->toPlainText().trimmed()}};
     Database& db = dmHRM().conn;
     QString error;
-    // The program uses the first row only; the first save of a new database adds it.
-    Dataset ds(db, u"qrySydw"_s);
-    ds.setSql(u"select * from xt_sydw"_s);
-    bool ok = ds.open();
-    if (!ok) {
-        error = ds.lastError();
-    } else {
-        const bool hasRow = ds.next();
-        const QVariant key = hasRow ? ds.value(u"RowKey"_s) : QVariant();
-        ds.close();
-        ok = hasRow ? RecordWriter::update(db, u"xt_Sydw"_s, key, values, &error)
-                    : RecordWriter::insert(db, u"xt_Sydw"_s, values, nullptr, &error);
+    // Written to the row stored now: the first save of a new database adds it.
+    std::optional<TCompanyInfo> info = readCompanyInfo(db, &error);
+    bool ok = info.has_value();
+    if (ok) {
+        info->Gsmc = m_name->text().trimmed();
+        info->Gsfr = m_manager->text().trimmed();
+        info->Lxdh = m_tel->text().trimmed();
+        info->Czhm = m_fax->text().trimmed();
+        info->Email = m_email->text().trimmed();
+        info->URL = m_url->text().trimmed();
+        info->Lxdz = m_address->text().trimmed();
+        info->Yzbm = m_zip->text().trimmed();
+        info->Gsjj = m_info->toPlainText().trimmed();
+        ok = saveCompanyInfo(db, *info, &error);
     }
     if (!ok) {
         MessageBox::error(this, error);

@@ -11,6 +11,7 @@
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/ProgressRunner.h"
 #include "gui/framework/ScreenPlacement.h"
 
 #include <QButtonGroup>
@@ -20,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -171,20 +171,15 @@ bool TfrmDBBackUp::backUpNow()
     MessageBox::information(this, manualBackupNotice());
 
     // Shown only when the copy takes a while; the copy runs in steps and keeps the window
-    // painted between them.
-    QProgressDialog progress(QStringLiteral("正在备份数据库，请稍候……"), QString(), 0, 100, this);
-    progress.setWindowTitle(QStringLiteral("数据库备份"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
+    // painted between them. It cannot stop part-way.
     QString error;
-    const bool ok = backupDatabase(m_db, QDir::fromNativeSeparators(file), &error,
-                                   [&progress](int copied, int total) {
-                                       progress.setMaximum(std::max(total, 1));
-                                       progress.setValue(std::min(copied, std::max(total, 1)));
-                                   });
-    progress.close();
+    bool ok = false;
+    {
+        ProgressRunner progress(this, {QStringLiteral("数据库备份"),
+                                       QStringLiteral("正在备份数据库，请稍候……"), false, 500,
+                                       QStringLiteral("dlgProgress")});
+        ok = backupDatabase(m_db, QDir::fromNativeSeparators(file), &error, progress.callback());
+    }
     if (ok) {
         MessageBox::information(this, BackupTexts::manualDone());
         return true;

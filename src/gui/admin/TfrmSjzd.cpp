@@ -1,27 +1,12 @@
 #include "gui/admin/TfrmSjzd.h"
 
 #include "core/db/Schema.h"
-#include "core/shell/LoginInfo.h"
-#include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
-#include "gui/framework/NoRights.h"
-#include "gui/framework/ShortList.h"
-#include "gui/framework/TfrmExport.h"
-#include "gui/reminders/GridPrinter.h"
 
 #include <QHeaderView>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
-#include <QSplitter>
-#include <QStatusBar>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
-#include <QVBoxLayout>
-
-#include <memory>
 
 namespace hrm {
 
@@ -105,52 +90,35 @@ const QList<TfrmSjzd::Dictionary>& TfrmSjzd::dictionaries()
     return all;
 }
 
-TfrmSjzd::TfrmSjzd(int firstIndex, QWidget* parent) : QDialog(parent)
+ShortListConfig TfrmSjzd::config()
 {
-    setObjectName(u"TfrmSjzd"_s);
-    setWindowTitle(u"系统基本数据设置"_s);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(560, 440);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* toolBar = new QToolBar(this);
-    outer->addWidget(toolBar);
-    const auto tool = [&](const QString& objectName, const QString& text) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(objectName);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolBar->addWidget(b);
-        return b;
+    ShortListConfig c;
+    c.objectName = u"TfrmSjzd"_s;
+    c.caption = u"系统基本数据设置"_s;
+    c.gridName = u"grdDM"_s;
+    c.size = {560, 440};
+    c.editRight = editRight();
+    c.deleteQuestion.caption = MessageBox::captionInformation();
+    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
+    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion.textOf = [](const QVariantMap& row) {
+        return u"您确定要删除“"_s + row.value(u"ID"_s).toString() + u"”项吗？"_s;
     };
-    tool(u"btnHelp"_s, u"帮助"_s);
-    connect(tool(u"btnNew"_s, u"新增"_s), &QToolButton::clicked, this, &TfrmSjzd::addEntry);
-    connect(tool(u"btnModif"_s, u"修改"_s), &QToolButton::clicked, this, &TfrmSjzd::modifyEntry);
-    connect(tool(u"btnDel"_s, u"删除"_s), &QToolButton::clicked, this, &TfrmSjzd::deleteEntry);
-    connect(tool(u"btnExport"_s, u"导出"_s), &QToolButton::clicked, this, &TfrmSjzd::exportList);
-    connect(tool(u"btnPrint"_s, u"打印"_s), &QToolButton::clicked, this, &TfrmSjzd::printList);
-    connect(tool(u"btnExit"_s, u"退出"_s), &QToolButton::clicked, this, &QDialog::reject);
+    c.buttons = {u"btnHelp"_s,   u"btnNew"_s,   u"btnModif"_s, u"btnDel"_s,
+                 u"btnExport"_s, u"btnPrint"_s, u"btnExit"_s};
+    c.toolBar = true;
+    return c;
+}
 
-    auto* splitter = new QSplitter(Qt::Horizontal, this);
-    outer->addWidget(splitter, 1);
-    m_list = new QListWidget(splitter);
+TfrmSjzd::TfrmSjzd(int firstIndex, QWidget* parent) : ShortListWindow(config(), parent)
+{
+    m_list = new QListWidget(this);
     m_list->setObjectName(u"lst1"_s);
     for (const Dictionary& d : dictionaries())
         m_list->addItem(d.label);
-    m_entries = new ShortList(splitter, u"grdDM"_s);
-    m_entries->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    splitter->addWidget(m_list);
-    splitter->addWidget(m_entries->view());
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({140, 400});
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    outer->addWidget(status);
-
+    addBesideList(m_list);
+    grid()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_list, &QListWidget::currentRowChanged, this, &TfrmSjzd::showDictionary);
-    connect(m_entries->view(), &QTableView::doubleClicked, this, &TfrmSjzd::modifyEntry);
     showDictionary(firstIndex >= 0 && firstIndex < dictionaries().size() ? firstIndex : 0);
 }
 
@@ -170,104 +138,19 @@ void TfrmSjzd::showDictionary(int index)
     column.field = u"ID"_s;
     column.caption = dictionaries().at(index).title;
     column.width = 300;
-    m_entries->gridView()->setColumns({column});
     // The table name comes from the schema's list of dictionaries, never from the user.
     const QString table = dictionaries().at(index).table;
-    m_entries->setKeyColumn(rowKeyOf(table));
-    m_entries->setStatement(u"select "_s + rowKeyOf(table) + u", ID from "_s + table);
-    m_entries->reload({}, 0);
-}
-
-QTableView* TfrmSjzd::grid() const
-{
-    return m_entries->view();
-}
-
-QSqlQueryModel* TfrmSjzd::model() const
-{
-    return m_entries->model();
-}
-
-QVariant TfrmSjzd::currentKey() const
-{
-    return m_entries->currentKey();
+    showTable(table, u"select "_s + rowKeyOf(table) + u", ID from "_s + table, {column});
 }
 
 QString TfrmSjzd::currentEntry() const
 {
-    return m_entries->currentValue(1).toString();
+    return currentValues().value(u"ID"_s).toString();
 }
 
-bool TfrmSjzd::mayEdit()
+RecordEditor* TfrmSjzd::makeEditor()
 {
-    if (loginInfo().hasRight(editRight()))
-        return true;
-    showNoRights(this);
-    return false;
-}
-
-TfrmSjzdInfo* TfrmSjzd::createEditor(EditorMode mode)
-{
-    if (!mayEdit())
-        return nullptr;
-    if (mode == EditorMode::Edit && m_entries->rowCount() == 0)
-        return nullptr;
-    auto* editor = new TfrmSjzdInfo(dictionaries().at(m_index).table, this);
-    editor->setMode(mode, mode == EditorMode::Edit ? currentKey() : QVariant());
-    m_entries->follow(editor);
-    return editor;
-}
-
-void TfrmSjzd::openEditor(EditorMode mode)
-{
-    std::unique_ptr<TfrmSjzdInfo> editor(createEditor(mode));
-    if (editor)
-        editor->exec();
-}
-
-void TfrmSjzd::addEntry()
-{
-    openEditor(EditorMode::New);
-}
-
-void TfrmSjzd::modifyEntry()
-{
-    openEditor(EditorMode::Edit);
-}
-
-void TfrmSjzd::deleteEntry()
-{
-    if (!mayEdit() || m_entries->rowCount() == 0)
-        return;
-    if (MessageBox::question(this, u"您确定要删除“"_s + currentEntry() + u"”项吗？"_s,
-                             MessageBox::captionInformation(), QMessageBox::Yes | QMessageBox::No,
-                             QMessageBox::No) != QMessageBox::Yes)
-        return;
-    m_entries->removeCurrent(dictionaries().at(m_index).table);
-}
-
-void TfrmSjzd::exportList()
-{
-    if (m_entries->rowCount() == 0)
-        return;
-    TfrmExport::run(this, m_entries->view(), dictionaries().at(m_index).title);
-}
-
-void TfrmSjzd::printList()
-{
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    GridPrinter pages(m_entries->view());
-    pages.setTitle(dictionaries().at(m_index).title);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&pages](QPrinter* p) { pages.print(p); });
-    preview.exec();
-}
-
-void TfrmSjzd::done(int result)
-{
-    m_entries->clear(); // closes the list's result
-    QDialog::done(result);
+    return new TfrmSjzdInfo(dictionaries().at(m_index).table, this);
 }
 
 } // namespace hrm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/framework/RecordEditor.h"
+#include "gui/framework/ShortListWindow.h"
 
 #include <QDialog>
 #include <QList>
@@ -28,7 +29,7 @@ public:
 // Any operator may look; adding, changing and deleting entries needs the dictionary right.
 // Records keep the text they chose, so a changed or deleted entry leaves them as they are, and
 // an entry may be entered twice.
-class TfrmSjzd : public QDialog
+class TfrmSjzd : public ShortListWindow
 {
     Q_OBJECT
 public:
@@ -44,6 +45,7 @@ public:
 
     // `firstIndex` is the dictionary shown first; one out of range shows the first.
     explicit TfrmSjzd(int firstIndex = 0, QWidget* parent = nullptr);
+    static ShortListConfig config();
 
     // Shows the window modally with the dictionary shown first and discards it; the result
     // of the window.
@@ -53,34 +55,21 @@ public:
     void showDictionary(int index);
     int currentIndex() const { return m_index; }
 
-    // The buttons, callable by tests.
-    void addEntry();    // "新增"
-    void modifyEntry(); // "修改"
-    void deleteEntry(); // "删除"
-    void exportList();  // "导出"
-    void printList();   // "打印"
-
-    // The editor of one opening, its saves shown in the grid at once; the buttons show it
-    // modally. nullptr when the operator lacks the right (the message was shown) or, to
-    // change, when the list is empty.
-    TfrmSjzdInfo* createEditor(EditorMode mode);
+    void addEntry() { ShortListWindow::addEntry(); }
+    TfrmSjzdInfo* createEditor(EditorMode mode)
+    {
+        return static_cast<TfrmSjzdInfo*>(ShortListWindow::createEditor(mode));
+    }
 
     QListWidget* list() const { return m_list; }
-    QTableView* grid() const;
-    QSqlQueryModel* model() const;
     QString currentEntry() const;
-    QVariant currentKey() const;
 
 protected:
-    void done(int result) override;
+    RecordEditor* makeEditor() override;
 
 private:
-    bool mayEdit();
-    void openEditor(EditorMode mode);
-
     int m_index = -1;
     QListWidget* m_list = nullptr;
-    ShortList* m_entries = nullptr;
 };
 
 } // namespace hrm

@@ -4,13 +4,13 @@
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/ProgressRunner.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -250,22 +250,12 @@ bool TfrmExcelToDB::startImport()
         return false;
     }
 
-    // Window-modal, so while it shows nothing else in the dialog can be clicked. It neither
-    // resets nor closes itself at the last row: a cancel there must still count.
-    QProgressDialog progress(u"正在导入数据…"_s, u"取消"_s, 0, total, this);
-    progress.setObjectName(u"progressImport"_s);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(progressDelay());
-    progress.setValue(0);
-    const ImportOutcome outcome = m_import.run([&progress](int done, int all) {
-        progress.setMaximum(all);
-        progress.setValue(done);
-        return !progress.wasCanceled();
-    });
-    progress.close();
+    ImportOutcome outcome;
+    {
+        ProgressRunner progress(
+            this, {windowTitle(), u"正在导入数据…"_s, true, progressDelay(), u"progressImport"_s});
+        outcome = m_import.run(progress.callback());
+    }
 
     switch (outcome.status) {
     case ImportOutcome::Status::Imported:

@@ -18,7 +18,6 @@ BrowserConfig TfrmGzjl::config()
     c.gridKey = u"frmGzjl_grdGzjl"_s;
     c.gridName = u"grdGzjl"_s;
     c.gridCaption = u"员工工作经历信息列表"_s;
-    c.viewRight = u"N01"_s;
     c.editRight = u"N02"_s;
     c.findFields = {{u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s},
                     {u"员工性别"_s, u"Ygxb"_s}, {u"所属部门"_s, u"Bmmc"_s},

@@ -18,7 +18,6 @@ BrowserConfig TfrmJlcf::config()
     c.gridKey = u"frmJlcf_grdJlcf"_s;
     c.gridName = u"grdJlcf"_s;
     c.gridCaption = u"员工奖励处分信息列表"_s;
-    c.viewRight = u"N01"_s;
     c.editRight = u"N02"_s;
     c.findFields = {
         {u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s}, {u"员工性别"_s, u"Ygxb"_s},

@@ -11,15 +11,11 @@
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
 
-#include <QAction>
 #include <QItemSelectionModel>
-#include <QMenu>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace hrm {
 
@@ -36,18 +32,48 @@ BrowserConfig TfrmYgxx::config()
     c.gridKey = u"frmYgxx_grdYgxx"_s;
     c.gridName = u"grdYgxx"_s;
     c.gridCaption = u"员工信息列表"_s;
-    c.viewRight = u"N01"_s;
     c.editRight = u"N02"_s;
     c.findFields = employeeFindFields();
     c.firstFindField = 1; // the employee number
     c.findTable = u"rs_Ygxx"_s;
+    const auto self = [](RecordBrowser& b) -> TfrmYgxx& { return static_cast<TfrmYgxx&>(b); };
+    // Printing an employee's file is not offered yet; the entries stay without effect.
+    c.tools = {
+        {u"btnImport"_s,
+         u"导入"_s,
+         BrowserTool::Place::Before,
+         [self](RecordBrowser& b) { self(b).importEmployees(); },
+         {},
+         u"btnExport"_s},
+        {u"btnPrintMenu"_s,
+         u"打印"_s,
+         BrowserTool::Place::Before,
+         {},
+         {{u"打印选中的员工档案"_s, {}}, {u"打印员工信息列表"_s, {}}},
+         u"btnPrint"_s},
+        {u"btnSetMenu"_s,
+         u"设置"_s,
+         BrowserTool::Place::Before,
+         {},
+         {BrowserMenuEntry::gridSettings(u"表格格式自定义"_s),
+          {u"员工工号规则设置"_s, [self](RecordBrowser& b) { self(b).numberRule(); }}},
+         u"btnSet"_s},
+    };
+    c.hiddenTools = {u"btnSet"_s};
+    c.deleteQuestion.icon = QMessageBox::Warning;
+    c.deleteQuestion.textOf = [](const QVariantMap& row) {
+        return u"您确定要删除【工号："_s + row.value(u"Yggh"_s).toString() + u"，姓名："_s +
+               row.value(u"Ygxm"_s).toString() + u"，部门："_s + row.value(u"Bmmc"_s).toString() +
+               u"】的人事信息吗？"_s + u"\r\n\r\n"_s + u"员工信息删除后不能恢复，请慎重选择！"_s +
+               u"\r\n"_s + u"\r\n"_s + u"如果是员工离职请使用“员工离职”模块将离职员工信息转入"_s +
+               u"[离职人员信息库]"_s;
+    };
     return c;
 }
 
 TfrmYgxx::TfrmYgxx(QWidget* parent) : RecordBrowser(config(), parent)
 {
     resize(1000, 700);
-    addTools();
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(u"pgcntrlOther"_s);
@@ -64,50 +90,6 @@ TfrmYgxx::TfrmYgxx(QWidget* parent) : RecordBrowser(config(), parent)
     }
     connect(grid()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmYgxx::refreshSubRecords);
-}
-
-void TfrmYgxx::addTools()
-{
-    QToolBar* bar = toolBar();
-    const auto actionOf = [bar](QToolButton* b) {
-        for (QAction* a : bar->actions()) {
-            if (bar->widgetForAction(a) == b)
-                return a;
-        }
-        return static_cast<QAction*>(nullptr);
-    };
-    const auto dropDown = [this](const QString& name, const QString& text) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(name);
-        b->setText(text);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setPopupMode(QToolButton::InstantPopup);
-        b->setMenu(new QMenu(b));
-        return b;
-    };
-
-    auto* import = new QToolButton(this);
-    import->setObjectName(u"btnImport"_s);
-    import->setText(u"导入"_s);
-    import->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    bar->insertWidget(actionOf(toolButton(u"btnExport"_s)), import);
-    connect(import, &QToolButton::clicked, this, &TfrmYgxx::importEmployees);
-
-    // Printing an employee's file is not offered yet; the entries stay without effect.
-    QAction* plainPrint = actionOf(toolButton(u"btnPrint"_s));
-    QToolButton* print = dropDown(u"btnPrintMenu"_s, u"打印"_s);
-    print->menu()->addAction(u"打印选中的员工档案"_s);
-    print->menu()->addAction(u"打印员工信息列表"_s);
-    bar->insertWidget(plainPrint, print);
-
-    QAction* plainSettings = actionOf(toolButton(u"btnSet"_s));
-    QToolButton* settings = dropDown(u"btnSetMenu"_s, u"设置"_s);
-    connect(settings->menu()->addAction(u"表格格式自定义"_s), &QAction::triggered, this,
-            &RecordBrowser::gridSettings);
-    connect(settings->menu()->addAction(u"员工工号规则设置"_s), &QAction::triggered, this,
-            &TfrmYgxx::numberRule);
-    bar->insertWidget(plainSettings, settings);
-    plainSettings->setVisible(false);
 }
 
 QString TfrmYgxx::currentYggh() const
@@ -136,20 +118,6 @@ void TfrmYgxx::openEditor(EditorMode mode, const QVariant& key)
     editor.setMode(mode);
     editor.exec();
     refreshSubRecords();
-}
-
-bool TfrmYgxx::confirmDelete()
-{
-    const QVariantMap row = currentValues();
-    const QString text = u"您确定要删除【工号："_s + row.value(u"Yggh"_s).toString() +
-                         u"，姓名："_s + row.value(u"Ygxm"_s).toString() + u"，部门："_s +
-                         row.value(u"Bmmc"_s).toString() + u"】的人事信息吗？"_s + u"\r\n\r\n"_s +
-                         u"员工信息删除后不能恢复，请慎重选择！"_s + u"\r\n"_s + u"\r\n"_s +
-                         u"如果是员工离职请使用“员工离职”模块将离职员工信息转入"_s +
-                         u"[离职人员信息库]"_s;
-    return MessageBox::show(this, QMessageBox::Warning, text, MessageBox::captionWarning(),
-                            QMessageBox::Ok | QMessageBox::Cancel,
-                            QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool TfrmYgxx::deleteRow(const QVariant& key, QString* error)

@@ -29,13 +29,11 @@ public:
 
 protected:
     void openEditor(EditorMode mode, const QVariant& key) override;
-    bool confirmDelete() override;
     bool deleteRow(const QVariant& key, QString* error) override;
     void reloaded() override;
     void done(int result) override;
 
 private:
-    void addTools();
     QString currentYggh() const;
 
     QTabWidget* m_tabs = nullptr;

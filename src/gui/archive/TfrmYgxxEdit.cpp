@@ -370,13 +370,13 @@ void TfrmYgxxEdit::loadCurrent()
         return;
     }
     m_key = key;
-    m_loaded = TManBaseInfo::fromValues(row);
+    m_loaded = TManBaseInfo::fromRow(row);
     QVariantMap byLower;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         byLower.insert(it.key().toLower(), it.value());
     for (const EditorField& f : allFields())
         m_controls.setValue(f, byLower.value(f.column.toLower()));
-    m_bmId = m_loaded.bmID;
+    m_bmId = m_loaded.bmId;
 
     m_photo->setStored(byLower.value(u"photo"_s).toByteArray());
     setSubRecordsActive(true);
@@ -467,7 +467,7 @@ TManBaseInfo TfrmYgxxEdit::currentBaseInfo() const
     info.yggh = m_yggh->text().trimmed();
     info.ygxm = text(u"btnEdtYgxm"_s);
     info.ygxb = text(u"cbbYgxb"_s);
-    info.bmID = m_bmId;
+    info.bmId = m_bmId;
     info.bmmc = text(u"btnEdtBmmc"_s);
     info.zw = text(u"cbbZw"_s);
     info.xl = text(u"cbbXl"_s);

@@ -1,20 +1,5 @@
 #include "gui/archive/TfrmZzlx.h"
 
-#include "core/shell/LoginInfo.h"
-#include "gui/framework/Buttons.h"
-#include "gui/framework/GridView.h"
-#include "gui/framework/MessageBox.h"
-#include "gui/framework/NoRights.h"
-#include "gui/framework/ShortList.h"
-
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
-#include <QTableView>
-#include <QVBoxLayout>
-
-#include <memory>
-
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -47,18 +32,14 @@ EditorConfig TfrmZzlxInfo::config()
 
 TfrmZzlxInfo::TfrmZzlxInfo(QWidget* parent) : RecordEditor(config(), parent) {}
 
-TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
+ShortListConfig TfrmZzlx::config()
 {
-    setObjectName(u"TfrmZzlx"_s);
-    setWindowTitle(u"证照类型设置"_s);
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    resize(360, 400);
-
-    auto* outer = new QVBoxLayout(this);
-    auto* group = new QGroupBox(u"证照类型列表"_s, this);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_types = new ShortList(group, u"grdZzlx"_s, u"ZzlxID"_s);
-    m_types->setStatement(u"select * from dm_Zzlx"_s);
+    ShortListConfig c;
+    c.objectName = u"TfrmZzlx"_s;
+    c.caption = u"证照类型设置"_s;
+    c.groupCaption = u"证照类型列表"_s;
+    c.gridName = u"grdZzlx"_s;
+    c.table = u"dm_Zzlx"_s;
     GridColumnSetting name;
     name.field = u"Zzlxmc"_s;
     name.caption = u"证照类型"_s;
@@ -68,100 +49,18 @@ TfrmZzlx::TfrmZzlx(QWidget* parent) : QDialog(parent)
     term.field = u"Zzywqx"_s;
     term.caption = u"有无期限"_s;
     term.width = 80;
-    m_types->gridView()->setColumns({name, term});
-    groupLayout->addWidget(m_types->view());
-    outer->addWidget(group, 1);
-
-    auto* buttons = new QHBoxLayout;
-    const auto button = [&](const QString& objectName, const QString& text) {
-        auto* b = plainButton(this, objectName, text);
-        buttons->addWidget(b);
-        return b;
-    };
-    connect(button(u"btnNew"_s, u"新增"_s), &QPushButton::clicked, this, &TfrmZzlx::addType);
-    connect(button(u"btnModif"_s, u"修改"_s), &QPushButton::clicked, this, &TfrmZzlx::modifyType);
-    connect(button(u"btnDel"_s, u"删除"_s), &QPushButton::clicked, this, &TfrmZzlx::deleteType);
-    button(u"btnHelp"_s, u"帮助"_s);
-    connect(button(u"btnExit"_s, u"退出"_s), &QPushButton::clicked, this, &QDialog::reject);
-    outer->addLayout(buttons);
-    connect(m_types->view(), &QTableView::doubleClicked, this, &TfrmZzlx::modifyType);
-
-    m_types->reload();
+    c.columns = {name, term};
+    c.editRight = EditRight;
+    c.editor = [](QWidget* parent) { return new TfrmZzlxInfo(parent); };
+    return c;
 }
+
+TfrmZzlx::TfrmZzlx(QWidget* parent) : ShortListWindow(config(), parent) {}
 
 void TfrmZzlx::run(QWidget* parent)
 {
     TfrmZzlx w(parent);
     w.exec();
-}
-
-QSqlQueryModel* TfrmZzlx::model() const
-{
-    return m_types->model();
-}
-
-QTableView* TfrmZzlx::grid() const
-{
-    return m_types->view();
-}
-
-QVariant TfrmZzlx::currentKey() const
-{
-    return m_types->currentKey();
-}
-
-bool TfrmZzlx::mayEdit()
-{
-    if (loginInfo().hasRight(EditRight))
-        return true;
-    showNoRights(this);
-    return false;
-}
-
-TfrmZzlxInfo* TfrmZzlx::createEditor(EditorMode mode)
-{
-    if (!mayEdit())
-        return nullptr;
-    if (mode == EditorMode::Edit && m_types->rowCount() == 0)
-        return nullptr;
-    auto* editor = new TfrmZzlxInfo(this);
-    editor->setMode(mode, mode == EditorMode::Edit ? currentKey() : QVariant());
-    m_types->follow(editor);
-    return editor;
-}
-
-void TfrmZzlx::openEditor(EditorMode mode)
-{
-    std::unique_ptr<TfrmZzlxInfo> editor(createEditor(mode));
-    if (editor)
-        editor->exec();
-}
-
-void TfrmZzlx::addType()
-{
-    openEditor(EditorMode::New);
-}
-
-void TfrmZzlx::modifyType()
-{
-    openEditor(EditorMode::Edit);
-}
-
-void TfrmZzlx::deleteType()
-{
-    if (!mayEdit() || m_types->rowCount() == 0)
-        return;
-    if (MessageBox::show(this, QMessageBox::Question, u"您确定要删除选中的信息吗？"_s,
-                         MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
-                         QMessageBox::Cancel) != QMessageBox::Ok)
-        return;
-    m_types->removeCurrent(u"dm_Zzlx"_s);
-}
-
-void TfrmZzlx::done(int result)
-{
-    m_types->clear(); // closes the list's result
-    QDialog::done(result);
 }
 
 } // namespace hrm

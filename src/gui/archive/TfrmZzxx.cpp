@@ -1,11 +1,7 @@
 #include "gui/archive/TfrmZzxx.h"
 
-#include "core/db/Dataset.h"
 #include "gui/archive/TfrmZzlx.h"
 #include "gui/framework/MessageBox.h"
-
-#include <QComboBox>
-#include <QLineEdit>
 
 namespace hrm {
 
@@ -25,7 +21,6 @@ BrowserConfig TfrmZzxx::config()
     c.gridKey = u"frmZzxx_grdZzxx"_s;
     c.gridName = u"grdZzxx"_s;
     c.gridCaption = u"员工证照信息列表"_s;
-    c.viewRight = u"N01"_s;
     c.editRight = u"N02"_s;
     c.findFields = {
         {u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s},   {u"员工性别"_s, u"Ygxb"_s},
@@ -57,7 +52,13 @@ EditorConfig TfrmZzxxEdit::config()
             .required(u"请正确输入“证照名称”！"_s)
             .trim(),
         F::edit(u"edtZzbh"_s, u"证照编号:"_s, u"Zzbh"_s),
-        F::combo(u"cbbZzlxmc"_s, u"证照类型:"_s, u"Zzlxmc"_s, u"dm_Zzlx"_s, u"Zzlxmc"_s),
+        // Choosing a type fills its term and id, and names a certificate still unnamed.
+        F::combo(u"cbbZzlxmc"_s, u"证照类型:"_s, u"Zzlxmc"_s, u"dm_Zzlx"_s, u"Zzlxmc"_s)
+            .lookup(u"dm_Zzlx"_s, u"Zzlxmc"_s)
+            .fill(u"Zzywqx"_s, u"edtYwqx"_s)
+            .fill(u"ZzlxID"_s, u"hidZzlxID"_s)
+            .fill(u"Zzlxmc"_s, u"edtZzmc"_s, true),
+        F::hidden(u"hidZzlxID"_s, u"ZzlxID"_s, -1).keep(),
         F::edit(u"edtYwqx"_s, u"有无期限:"_s, u"Ywqx"_s),
         F::date(u"edtQdrq"_s, u"取得日期:"_s, u"Qdrq"_s),
         F::date(u"edtSxrq"_s, u"生效日期:"_s, u"Sxrq"_s),
@@ -68,50 +69,12 @@ EditorConfig TfrmZzxxEdit::config()
     return c;
 }
 
-TfrmZzxxEdit::TfrmZzxxEdit(QWidget* parent) : RecordEditor(config(), parent)
-{
-    connect(control<QComboBox>(u"cbbZzlxmc"_s), &QComboBox::currentTextChanged, this,
-            &TfrmZzxxEdit::typeChanged);
-}
+TfrmZzxxEdit::TfrmZzxxEdit(QWidget* parent) : RecordEditor(config(), parent) {}
 
-void TfrmZzxxEdit::typeChanged(const QString& name)
+int TfrmZzxxEdit::typeId() const
 {
-    if (name.isEmpty())
-        return;
-    Dataset ds(database());
-    ds.setSql(u"select * from dm_zzlx where zzlxmc=:_zzlxmc"_s);
-    ds.bind(u"_zzlxmc"_s, name);
-    if (!ds.open()) {
-        MessageBox::error(this, ds.lastError());
-        return;
-    }
-    // A typed name that is no known type keeps the type chosen before.
-    if (!ds.next())
-        return;
-    m_typeId = ds.value(u"ZzlxID"_s).toInt();
-    control<QLineEdit>(u"edtYwqx"_s)->setText(ds.value(u"Zzywqx"_s).toString());
-    auto* zzmc = control<QLineEdit>(u"edtZzmc"_s);
-    if (zzmc->text().isEmpty())
-        zzmc->setText(name);
-}
-
-void TfrmZzxxEdit::created()
-{
-    // Filling the type list made its first item current for a moment: that was no choice.
-    m_typeId = -1;
-}
-
-void TfrmZzxxEdit::loaded(const QVariantMap& row)
-{
-    for (auto it = row.cbegin(); it != row.cend(); ++it) {
-        if (it.key().compare(u"ZzlxID"_s, Qt::CaseInsensitive) == 0)
-            m_typeId = it.value().isNull() ? -1 : it.value().toInt();
-    }
-}
-
-void TfrmZzxxEdit::collect(QVariantMap& values)
-{
-    values.insert(u"ZzlxID"_s, m_typeId);
+    const QVariant id = fieldValue(*field(u"hidZzlxID"_s));
+    return id.isNull() ? -1 : id.toInt();
 }
 
 } // namespace hrm

@@ -23,18 +23,9 @@ public:
     explicit TfrmZzxxEdit(QWidget* parent = nullptr);
     static EditorConfig config();
 
-    // The id of the type last chosen, or of the row being changed; -1 when none.
-    int typeId() const { return m_typeId; }
-
-protected:
-    void created() override;
-    void loaded(const QVariantMap& row) override;
-    void collect(QVariantMap& values) override;
-
-private:
-    void typeChanged(const QString& name);
-
-    int m_typeId = -1; // kept over "保存新增": it changes only when a type is chosen again
+    // The id of the type last chosen, or of the row being changed; -1 when none. It is kept
+    // over "保存新增": it changes only when a type is chosen again.
+    int typeId() const;
 };
 
 } // namespace hrm

@@ -53,6 +53,7 @@ BrowserConfig TfrmYgxxList::config()
     c.table = u"rs_Ygxx"_s;
     c.gridCaption = u"员工信息列表"_s;
     c.findFields = employeeFindFields();
+    c.firstFindField = 1; // the employee number
     c.findTable = u"rs_Ygxx"_s;
     return c;
 }

@@ -1,7 +1,13 @@
 #include "gui/framework/FieldControls.h"
 
 #include "core/data/RecordWriter.h"
+#include "gui/admin/TfrmBmList.h"
+#include "gui/framework/EmployeePickers.h"
+#include "gui/framework/FileDialog.h"
 #include "gui/framework/TovDateEdit.h"
+
+#include <QAction>
+#include <QStyle>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +34,87 @@ EditorField make(EditorField::Kind kind, const QString& objectName, const QStrin
     return f;
 }
 
+QVariantMap employeeRow(const EmployeeHandOver& e)
+{
+    return {{QStringLiteral("Zgzt"), e.zgzt}, {QStringLiteral("Yggh"), e.yggh},
+            {QStringLiteral("Ygxm"), e.ygxm}, {QStringLiteral("Ygxb"), e.ygxb},
+            {QStringLiteral("BmID"), e.bmId}, {QStringLiteral("Bmmc"), e.bmmc},
+            {QStringLiteral("Zw"), e.zw},     {QStringLiteral("Ygzw"), e.zw},
+            {QStringLiteral("Xl"), e.xl},     {QStringLiteral("Sfzh"), e.sfzh}};
+}
+
+std::optional<QVariantMap> pickEmployee(QWidget* parent, bool left)
+{
+    const std::optional<EmployeeHandOver> e =
+        left ? TfrmLzygList::pick(parent) : TfrmYgxxList::pick(parent);
+    if (!e)
+        return std::nullopt;
+    return employeeRow(*e);
+}
+
 } // namespace
+
+EditorField EditorField::hidden(const QString& o, const QString& c, const QVariant& emptyValue)
+{
+    EditorField f = make(Kind::Hidden, o, {}, c);
+    f.emptyValue = emptyValue;
+    return f;
+}
+
+EditorField EditorField::picker(const QString& o, const QString& l, const QString& c,
+                                const PickFunction& pick, const QString& from)
+{
+    EditorField f = make(Kind::Picker, o, l, c);
+    f.pick = pick;
+    f.fills << Fill{from, {}};
+    return f;
+}
+
+EditorField EditorField::employee(const QString& o, const QString& l, const QString& c,
+                                  bool leftEmployees)
+{
+    EditorField f = picker(
+        o, l, c, [leftEmployees](QWidget* p) { return pickEmployee(p, leftEmployees); },
+        QStringLiteral("Yggh"));
+    f.pickActionName = QStringLiteral("actChooseEmployee");
+    return f;
+}
+
+EditorField EditorField::approver(const QString& o, const QString& l, const QString& c,
+                                  const QString& departmentField)
+{
+    EditorField f = picker(
+        o, l, c, [](QWidget* p) { return pickEmployee(p, false); }, QStringLiteral("Ygxm"));
+    f.pickTyping = true;
+    return f.fill(QStringLiteral("Bmmc"), departmentField);
+}
+
+EditorField EditorField::department(const QString& o, const QString& l, const QString& c,
+                                    const QString& idField)
+{
+    const PickFunction pick = [](QWidget* p) -> std::optional<QVariantMap> {
+        int id = 0;
+        QString name;
+        if (!TfrmBmList::choose(p, &id, &name))
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("ID"), id}, {QStringLiteral("Bmmc"), name}};
+    };
+    return picker(o, l, c, pick, QStringLiteral("Bmmc")).fill(QStringLiteral("ID"), idField);
+}
+
+EditorField EditorField::file(const QString& o, const QString& l, const QString& c,
+                              const QString& filter)
+{
+    const PickFunction pick = [filter](QWidget* p) -> std::optional<QVariantMap> {
+        const QString path = FileDialog::getOpenFileName(p, QStringLiteral("打开"), {}, filter);
+        if (path.isEmpty())
+            return std::nullopt;
+        return QVariantMap{{QStringLiteral("Path"), path}};
+    };
+    EditorField f = picker(o, l, c, pick, QStringLiteral("Path"));
+    f.pickTyping = true;
+    return f;
+}
 
 EditorField EditorField::edit(const QString& o, const QString& l, const QString& c)
 {
@@ -94,6 +180,22 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
     case EditorField::Kind::Check:
         w = new QCheckBox(f.label, parent);
         break;
+    case EditorField::Kind::Hidden:
+        w = new QWidget(parent);
+        w->setVisible(false);
+        w->setProperty("value", f.emptyValue);
+        break;
+    case EditorField::Kind::Picker: {
+        auto* e = new QLineEdit(parent);
+        e->setReadOnly(!f.pickTyping);
+        QAction* pick =
+            e->addAction(parent->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                         QLineEdit::TrailingPosition);
+        pick->setObjectName(f.pickActionName.isEmpty() ? QStringLiteral("act") + f.objectName
+                                                       : f.pickActionName);
+        w = e;
+        break;
+    }
     default: {
         auto* e = new QLineEdit(parent);
         if (f.kind == EditorField::Kind::ReadOnly)
@@ -160,6 +262,8 @@ QString FieldControls::textOf(const QWidget* w)
 QVariant FieldControls::value(const EditorField& f) const
 {
     const QWidget* w = control(f.objectName);
+    if (f.kind == EditorField::Kind::Hidden)
+        return w->property("value");
     if (const auto* c = qobject_cast<const QCheckBox*>(w))
         return c->isChecked();
     const QString text = textOf(w);
@@ -169,7 +273,9 @@ QVariant FieldControls::value(const EditorField& f) const
 void FieldControls::setValue(const EditorField& f, const QVariant& value)
 {
     QWidget* w = control(f.objectName);
-    if (auto* d = qobject_cast<TovDateEdit*>(w))
+    if (f.kind == EditorField::Kind::Hidden)
+        w->setProperty("value", value);
+    else if (auto* d = qobject_cast<TovDateEdit*>(w))
         d->setText(value);
     else if (auto* c = qobject_cast<QCheckBox*>(w))
         c->setChecked(value.toBool());
@@ -189,7 +295,9 @@ void FieldControls::clear(const QList<EditorField>& fields)
 {
     for (const EditorField& f : fields) {
         QWidget* w = control(f.objectName);
-        if (auto* d = qobject_cast<TovDateEdit*>(w))
+        if (f.kind == EditorField::Kind::Hidden)
+            w->setProperty("value", f.emptyValue);
+        else if (auto* d = qobject_cast<TovDateEdit*>(w))
             d->setText(QVariant());
         else if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(false);
@@ -201,6 +309,125 @@ void FieldControls::clear(const QList<EditorField>& fields)
                 cb->setEditText(QString());
         } else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->clear();
+    }
+}
+
+const EditorField* FieldControls::fieldNamed(const QString& objectName) const
+{
+    for (const EditorField& f : m_fields) {
+        if (f.objectName.compare(objectName, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
+}
+
+void FieldControls::quiet(const std::function<void()>& change)
+{
+    const bool was = m_quiet;
+    m_quiet = true;
+    change();
+    m_quiet = was;
+}
+
+void FieldControls::connectChange(QWidget* w, const std::function<void()>& onChange)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        QObject::connect(e, &QLineEdit::textChanged, e, onChange);
+    else if (auto* c = qobject_cast<QComboBox*>(w))
+        QObject::connect(c, &QComboBox::currentTextChanged, c, onChange);
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        QObject::connect(m, &QPlainTextEdit::textChanged, m, onChange);
+    else if (auto* d = qobject_cast<TovDateEdit*>(w))
+        QObject::connect(d->edit(), &QLineEdit::textChanged, d, onChange);
+    else if (auto* b = qobject_cast<QCheckBox*>(w))
+        QObject::connect(b, &QCheckBox::toggled, b, onChange);
+}
+
+void FieldControls::wire(const QList<EditorField>& fields, Database& db, QWidget* parent,
+                         const std::function<void(const QString&)>& failed)
+{
+    m_fields = fields;
+    for (const EditorField& f : std::as_const(m_fields)) {
+        QWidget* w = control(f.objectName);
+        if (!w)
+            continue;
+        const QString name = f.objectName;
+        if (f.kind == EditorField::Kind::Picker) {
+            for (QAction* a : w->actions()) {
+                QObject::connect(a, &QAction::triggered, w, [this, name, parent] {
+                    if (const EditorField* field = fieldNamed(name))
+                        pickFor(*field, parent);
+                });
+            }
+        }
+        if (!f.lookupTable.isEmpty()) {
+            connectChange(w, [this, name, &db, failed] {
+                const EditorField* field = fieldNamed(name);
+                if (!m_quiet && field)
+                    lookUp(*field, db, failed);
+            });
+        }
+        bool isInput = false;
+        for (const EditorField& other : std::as_const(m_fields))
+            isInput = isInput || other.derivedFrom.contains(name, Qt::CaseInsensitive);
+        if (isInput) {
+            connectChange(w, [this, name] {
+                if (!m_quiet)
+                    deriveFrom(name);
+            });
+        }
+    }
+}
+
+void FieldControls::pickFor(const EditorField& f, QWidget* parent)
+{
+    if (!f.pick)
+        return;
+    if (const std::optional<QVariantMap> row = f.pick(parent))
+        applyFills(f, *row);
+}
+
+void FieldControls::applyFills(const EditorField& f, const QVariantMap& row)
+{
+    QVariantMap byLower;
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        byLower.insert(it.key().toLower(), it.value());
+    for (const EditorField::Fill& fill : f.fills) {
+        const EditorField* target = fill.to.isEmpty() ? &f : fieldNamed(fill.to);
+        if (!target)
+            continue;
+        if (fill.onlyIfEmpty && !textOf(control(target->objectName)).isEmpty())
+            continue;
+        setValue(*target, byLower.value(fill.from.toLower()));
+    }
+}
+
+void FieldControls::lookUp(const EditorField& f, Database& db,
+                           const std::function<void(const QString&)>& failed)
+{
+    const QString text = textOf(control(f.objectName));
+    if (text.isEmpty())
+        return;
+    QVariantMap row;
+    QString error;
+    if (RecordWriter::lookup(db, f.lookupTable, f.lookupColumn, text, &row, &error))
+        applyFills(f, row);
+    else if (!error.isEmpty() && failed)
+        failed(error);
+    // A typed text that names no row keeps what the last choice filled.
+}
+
+void FieldControls::deriveFrom(const QString& changed)
+{
+    for (const EditorField& f : std::as_const(m_fields)) {
+        if (!f.derive || !f.derivedFrom.contains(changed, Qt::CaseInsensitive))
+            continue;
+        QVariantMap inputs;
+        for (const QString& input : f.derivedFrom) {
+            if (const EditorField* in = fieldNamed(input))
+                inputs.insert(input, value(*in));
+        }
+        setValue(f, f.derive(inputs));
     }
 }
 

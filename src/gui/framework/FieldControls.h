@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
 
 class QGridLayout;
 class QWidget;
@@ -18,15 +22,30 @@ class Database;
 struct EditorField
 {
     enum class Kind {
-        Edit,    // one line of text
-        Combo,   // combo box: items from a dictionary table or a fixed list; typing allowed
-        Date,    // TovDateEdit; its empty value is stored as no date
-        Memo,    // several lines
-        Integer, // one line, digits only; empty is stored as no value
-        Float,   // one line, a number
-        Check,   // check box; the label is its text
-        ReadOnly // one line shown but not typed into
+        Edit,     // one line of text
+        Combo,    // combo box: items from a dictionary table or a fixed list; typing allowed
+        Date,     // TovDateEdit; its empty value is stored as no date
+        Memo,     // several lines
+        Integer,  // one line, digits only; empty is stored as no value
+        Float,    // one line, a number
+        Check,    // check box; the label is its text
+        ReadOnly, // one line shown but not typed into
+        Picker,   // one line with a button that picks a row; `fills` take its values
+        Hidden    // a value kept without a control (an identifier that goes with a name)
     };
+
+    // A value that a pick or a lookup puts into a field: the picked or looked-up row's column
+    // `from` into the field named `to` (its object name; empty: this field).
+    struct Fill
+    {
+        QString from;
+        QString to;
+        bool onlyIfEmpty = false; // only into a field still empty
+    };
+    // Opens a picker; the chosen row, by column name, or nothing when it was cancelled.
+    using PickFunction = std::function<std::optional<QVariantMap>(QWidget* parent)>;
+    // Computes a derived value from the values of its inputs, by object name.
+    using DeriveFunction = std::function<QVariant(const QVariantMap& inputs)>;
 
     Kind kind = Kind::Edit;
     QString objectName;      // "edtQsxm"
@@ -39,6 +58,22 @@ struct EditorField
     QStringList items;       // or these fixed items
     bool typing = true;      // a combo box accepts typed text
     bool wide = false;       // spans the whole width of the dialog (memos always do)
+
+    PickFunction pick;        // Picker: what its button opens
+    QString pickActionName;   // the button's object name; empty: "act" + objectName
+    bool pickTyping = false;  // a picker's text may also be typed
+    QList<Fill> fills;        // what a pick or a lookup fills
+    QVariant emptyValue;      // Hidden: its value when the editor is emptied
+    bool keptForNext = false; // "保存新增" keeps it for the next row (the employee header)
+
+    // Lookup: each change of this field's text by the user reads the row of `lookupTable`
+    // whose `lookupColumn` equals the text and applies `fills` from it; no row, no change.
+    QString lookupTable;
+    QString lookupColumn;
+
+    // Derived: recomputed from `derivedFrom` (object names) whenever one of them changes.
+    QStringList derivedFrom;
+    DeriveFunction derive;
 
     static EditorField edit(const QString& objectName, const QString& label, const QString& column);
     static EditorField combo(const QString& objectName, const QString& label, const QString& column,
@@ -53,6 +88,28 @@ struct EditorField
                              const QString& column);
     static EditorField readOnly(const QString& objectName, const QString& label,
                                 const QString& column);
+    static EditorField hidden(const QString& objectName, const QString& column,
+                              const QVariant& emptyValue = {});
+    // A picker of any kind: `pick` opens it; the column `from` of the chosen row becomes this
+    // field's text.
+    static EditorField picker(const QString& objectName, const QString& label,
+                              const QString& column, const PickFunction& pick, const QString& from);
+    // The employee picker (serving or left employees); the employee number becomes the text.
+    // Further values through fill(): Ygxm, Ygxb, BmID, Bmmc, Zw (also as Ygzw), Zgzt, Xl, Sfzh.
+    static EditorField employee(const QString& objectName, const QString& label,
+                                const QString& column, bool leftEmployees = false);
+    // An approver ("btnEdtPzr"): picks a serving employee, takes the name and puts the
+    // department name into `departmentField`. Typing is allowed unless noTyping() is declared.
+    static EditorField approver(const QString& objectName, const QString& label,
+                                const QString& column, const QString& departmentField);
+    // A department ("btnEdtBmmc"): the department picker; the name becomes the text and the
+    // identifier goes into `idField` (a hidden field).
+    static EditorField department(const QString& objectName, const QString& label,
+                                  const QString& column, const QString& idField);
+    // A file ("btnEdtFileDir"): the desktop's file-open dialog with `filter`; the path
+    // becomes the text, which may also be typed.
+    static EditorField file(const QString& objectName, const QString& label, const QString& column,
+                            const QString& filter);
 
     EditorField& required(const QString& message)
     {
@@ -79,6 +136,29 @@ struct EditorField
         wide = true;
         return *this;
     }
+    EditorField& fill(const QString& from, const QString& to, bool onlyIfEmpty = false)
+    {
+        fills << Fill{from, to, onlyIfEmpty};
+        return *this;
+    }
+    EditorField& keep()
+    {
+        keptForNext = true;
+        return *this;
+    }
+    EditorField& lookup(const QString& table, const QString& keyColumn)
+    {
+        lookupTable = table;
+        lookupColumn = keyColumn;
+        return *this;
+    }
+    EditorField& derivedFromFields(const QStringList& inputs, const DeriveFunction& compute)
+    {
+        derivedFrom = inputs;
+        derive = compute;
+        return *this;
+    }
+    bool isNumber() const { return kind == Kind::Integer || kind == Kind::Float; }
 };
 
 // The controls of declared fields: made from their declarations, found by object name, filled
@@ -108,11 +188,31 @@ public:
     // Every field's control empty: empty text, empty date, no tick.
     void clear(const QList<EditorField>& fields);
 
+    // Connects the pickers, lookups and derived fields among `fields`. Lookups and derived
+    // values follow the user's changes only: filling, emptying and loading happen inside
+    // quiet(). A lookup's failure is reported through `failed`.
+    void wire(const QList<EditorField>& fields, Database& db, QWidget* parent,
+              const std::function<void(const QString& error)>& failed);
+    // Runs `change` without lookups and derived values following it.
+    void quiet(const std::function<void()>& change);
+
+    // Puts the chosen row's values where the field's fills say.
+    void applyFills(const EditorField& field, const QVariantMap& row);
+
     // The text a control shows (a date edit: its value).
     static QString textOf(const QWidget* control);
 
 private:
+    const EditorField* fieldNamed(const QString& objectName) const;
+    void pickFor(const EditorField& field, QWidget* parent);
+    void lookUp(const EditorField& field, Database& db,
+                const std::function<void(const QString&)>& failed);
+    void deriveFrom(const QString& changedObjectName);
+    void connectChange(QWidget* control, const std::function<void()>& onChange);
+
     QHash<QString, QWidget*> m_controls; // by object name, lower case
+    QList<EditorField> m_fields;         // as wired
+    bool m_quiet = false;
 };
 
 // Lays out label/control pairs on a grid, two pairs a row; a wide control takes a row of its own.

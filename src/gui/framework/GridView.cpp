@@ -147,8 +147,10 @@ void GridView::showArrow()
         header->setSortIndicator(-1, Qt::DescendingOrder);
         return;
     }
-    header->setSortIndicator(i, m_sort.arrow() == SortCycle::Arrow::Down ? Qt::DescendingOrder
-                                                                         : Qt::AscendingOrder);
+    // The header draws an ascending indicator as a downward arrow (and descending as an upward
+    // one), so the down arrow of a descending sort is asked for as ascending.
+    header->setSortIndicator(i, m_sort.arrow() == SortCycle::Arrow::Down ? Qt::AscendingOrder
+                                                                         : Qt::DescendingOrder);
 }
 
 void GridView::titleClicked(int logicalIndex)

@@ -19,7 +19,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QStatusBar>
@@ -68,10 +70,42 @@ void RecordBrowser::openList()
     m_opened = true;
     // Columns first, then the list, then the tree, which fills while the list is in use.
     QString error;
-    if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))
+    if (m_config.columns)
+        m_gridView->setColumns(m_config.columns());
+    else if (!m_gridView->load(dmHRM().conn, m_config.gridKey, &error))
         MessageBox::error(this, error);
+    fillFilterBox();
     reload();
     startTree();
+}
+
+void RecordBrowser::fillFilterBox()
+{
+    if (!m_filterBox || m_config.filterBox.itemsSql.isEmpty())
+        return;
+    Dataset ds(dmHRM().conn);
+    ds.setSql(m_config.filterBox.itemsSql);
+    if (!ds.open()) {
+        MessageBox::error(this, ds.lastError());
+        return;
+    }
+    QStringList items;
+    while (ds.next())
+        items << ds.value(0).toString();
+    const QSignalBlocker quiet(m_filterBox);
+    m_filterBox->clear();
+    m_filterBox->addItems(items);
+    m_filterBox->setCurrentIndex(-1);
+}
+
+void RecordBrowser::filterBoxChanged(const QString& text)
+{
+    // The box's condition replaces the department chosen before.
+    m_statement.resetFilter();
+    m_statement.setEquals(m_config.filterBox.column, text.trimmed());
+    if (m_leftBox)
+        m_statement.setLeftTicked(m_leftBox->isChecked());
+    reload();
 }
 
 RecordBrowser::~RecordBrowser() = default;
@@ -82,8 +116,82 @@ QToolButton* RecordBrowser::addTool(const QString& objectName, const QString& te
     b->setObjectName(objectName);
     b->setText(text);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_toolBar->addWidget(b);
+    m_tools << b;
     return b;
+}
+
+QToolButton* RecordBrowser::addModuleTool(const BrowserTool& tool)
+{
+    QToolButton* b = addTool(tool.objectName, tool.text);
+    if (!tool.menu.isEmpty()) {
+        auto* menu = new QMenu(b);
+        for (const BrowserMenuEntry& entry : tool.menu) {
+            QAction* a = menu->addAction(entry.text);
+            a->setObjectName(entry.objectName);
+            const auto onClick = entry.onClick;
+            if (onClick)
+                connect(a, &QAction::triggered, this, [this, onClick] { onClick(*this); });
+        }
+        b->setMenu(menu);
+        // A button with an action of its own shows its menu beside it.
+        b->setPopupMode(tool.onClick ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    const auto onClick = tool.onClick;
+    if (onClick)
+        connect(b, &QToolButton::clicked, this, [this, onClick] { onClick(*this); });
+    return b;
+}
+
+void RecordBrowser::placeTools()
+{
+    // Module tools before a named button go in now that every standard button exists.
+    for (const BrowserTool& t : std::as_const(m_config.tools)) {
+        if (t.place != BrowserTool::Place::Before)
+            continue;
+        QToolButton* b = addModuleTool(t);
+        m_tools.removeOne(b);
+        qsizetype at = m_tools.size();
+        for (qsizetype i = 0; i < m_tools.size(); ++i) {
+            if (m_tools.at(i)->objectName().compare(t.anchor, Qt::CaseInsensitive) == 0)
+                at = i;
+        }
+        m_tools.insert(at, b);
+    }
+    if (!m_config.toolOrder.isEmpty()) {
+        QList<QToolButton*> ordered;
+        for (const QString& name : std::as_const(m_config.toolOrder)) {
+            for (QToolButton* b : std::as_const(m_tools)) {
+                if (b->objectName().compare(name, Qt::CaseInsensitive) == 0 && !ordered.contains(b))
+                    ordered << b;
+            }
+        }
+        for (QToolButton* b : std::as_const(m_tools)) {
+            if (!ordered.contains(b))
+                ordered << b;
+        }
+        m_tools = ordered;
+    }
+    for (QToolButton* b : std::as_const(m_tools)) {
+        QAction* a = m_toolBar->addWidget(b);
+        for (const QString& hidden : std::as_const(m_config.hiddenTools)) {
+            if (b->objectName().compare(hidden, Qt::CaseInsensitive) == 0)
+                a->setVisible(false);
+        }
+    }
+}
+
+BrowserMenuEntry BrowserMenuEntry::gridSettings(const QString& text)
+{
+    return {text, [](RecordBrowser& b) { b.gridSettings(); }, QStringLiteral("actGridSettings")};
+}
+
+bool DeleteQuestion::ask(QWidget* parent, const QVariantMap& row) const
+{
+    const QString question = textOf ? textOf(row) : text;
+    const int answer = MessageBox::show(parent, icon, question,
+                                        caption.isEmpty() ? MessageBox::captionWarning() : caption,
+                                        buttons, defaultButton);
+    return answer == QMessageBox::Ok || answer == QMessageBox::Yes;
 }
 
 void RecordBrowser::addBelowList(QWidget* widget)
@@ -107,14 +215,8 @@ void RecordBrowser::buildUi()
     outer->addWidget(m_toolBar);
     const auto addModuleTools = [this](BrowserTool::Place place) {
         for (const BrowserTool& t : std::as_const(m_config.tools)) {
-            if (t.place != place)
-                continue;
-            QToolButton* b = addTool(t.objectName, t.text);
-            const auto onClick = t.onClick;
-            connect(b, &QToolButton::clicked, this, [this, onClick] {
-                if (onClick)
-                    onClick(*this);
-            });
+            if (t.place == place)
+                addModuleTool(t);
         }
     };
 
@@ -144,7 +246,7 @@ void RecordBrowser::buildUi()
         connect(addTool(QStringLiteral("btnExport"), QStringLiteral("导出")), &QToolButton::clicked,
                 this, &RecordBrowser::exportList);
         addTool(QStringLiteral("btnPrint"), QStringLiteral("打印"));
-        m_toolBar->actions().constLast()->setVisible(false); // never shown
+        m_config.hiddenTools << QStringLiteral("btnPrint"); // never shown
         connect(addTool(QStringLiteral("btnSet"), QStringLiteral("表格设置")),
                 &QToolButton::clicked, this, &RecordBrowser::gridSettings);
     }
@@ -152,14 +254,30 @@ void RecordBrowser::buildUi()
     connect(addTool(QStringLiteral("btnExit"), QStringLiteral("退出")), &QToolButton::clicked, this,
             &QDialog::reject);
     find->setCheckable(true);
+    placeTools();
 
     auto* splitter = new QSplitter(Qt::Horizontal, this);
     outer->addWidget(splitter, 1);
+
+    const auto makeFilterBox = [this](QWidget* parent, QBoxLayout* layout) {
+        const BrowserConfig::FilterBox& f = m_config.filterBox;
+        if (f.objectName.isEmpty())
+            return;
+        layout->addWidget(new QLabel(f.label, parent));
+        m_filterBox = new QComboBox(parent);
+        m_filterBox->setObjectName(f.objectName);
+        m_filterBox->setEditable(true);
+        m_filterBox->setInsertPolicy(QComboBox::NoInsert);
+        layout->addWidget(m_filterBox);
+        connect(m_filterBox, &QComboBox::currentTextChanged, this,
+                &RecordBrowser::filterBoxChanged);
+    };
 
     if (m_config.tree != BrowserTree::None) {
         auto* left = new QWidget(splitter);
         auto* leftLayout = new QVBoxLayout(left);
         leftLayout->setContentsMargins(2, 2, 2, 2);
+        makeFilterBox(left, leftLayout);
         leftLayout->addWidget(new QLabel(QStringLiteral("部门导航"), left));
         m_tree = new QTreeWidget(left);
         m_tree->setObjectName(QStringLiteral("tvBM"));
@@ -175,6 +293,12 @@ void RecordBrowser::buildUi()
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(2, 2, 2, 2);
+    if (!m_tree) {
+        auto* filterRow = new QHBoxLayout;
+        makeFilterBox(right, filterRow);
+        filterRow->addStretch();
+        rightLayout->addLayout(filterRow);
+    }
 
     // The find panel: hidden until "查找" is down.
     QWidget* findPanel;
@@ -307,6 +431,7 @@ void RecordBrowser::treeSelectionChanged()
 void RecordBrowser::showAll()
 {
     m_statement.resetFilter();
+    m_statement.setEquals(m_config.filterBox.column, {});
     if (m_leftBox)
         m_statement.setLeftTicked(m_leftBox->isChecked());
     reload();
@@ -517,10 +642,7 @@ void RecordBrowser::deleteRecord()
 
 bool RecordBrowser::confirmDelete()
 {
-    return MessageBox::show(this, QMessageBox::Question,
-                            QStringLiteral("您确定要删除选中的信息吗？"),
-                            MessageBox::captionWarning(), QMessageBox::Ok | QMessageBox::Cancel,
-                            QMessageBox::Cancel) == QMessageBox::Ok;
+    return m_config.deleteQuestion.ask(this, currentValues());
 }
 
 bool RecordBrowser::deleteRow(const QVariant& key, QString* error)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/data/BrowserStatement.h"
+#include "core/data/GridColumns.h"
 #include "gui/framework/RecordEditor.h"
 
 #include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
@@ -41,14 +43,60 @@ enum class BrowserTree {
     Custom       // the module builds its own tree (createTree/treeFilter), e.g. goods types
 };
 
-// A tool button a module adds to the browser's tool bar.
+// An entry of a tool's drop-down menu. An entry without an action does nothing (entries the
+// window shows but does not serve).
+struct BrowserMenuEntry
+{
+    BrowserMenuEntry(const QString& entryText,
+                     const std::function<void(RecordBrowser&)>& action = {},
+                     const QString& name = {})
+        : text(entryText), onClick(action), objectName(name)
+    {}
+
+    QString text; // "表格显示项设置(&G)"
+    std::function<void(RecordBrowser&)> onClick;
+    QString objectName; // optional, for tests
+
+    // The grid column settings of the browser's grid key, under the module's own text.
+    static BrowserMenuEntry gridSettings(const QString& text);
+};
+
+// A tool button a module adds to the browser's tool bar: a plain button, a drop-down menu (no
+// action of its own), or a button with an action and a menu beside it ("转正" and its list).
 struct BrowserTool
 {
-    enum class Place { BeforeNew, BeforeExit };
+    enum class Place {
+        BeforeNew,  // after "帮助", before the editing buttons
+        BeforeExit, // last but "退出"
+        Before      // before the button named by `anchor` ("btnExport")
+    };
+    BrowserTool(const QString& name, const QString& buttonText, Place where,
+                const std::function<void(RecordBrowser&)>& action,
+                const QList<BrowserMenuEntry>& entries = {}, const QString& before = {})
+        : objectName(name), text(buttonText), place(where), onClick(action), menu(entries),
+          anchor(before)
+    {}
+
     QString objectName; // "btnZzlx"
     QString text;       // "证照类型"
     Place place = Place::BeforeNew;
     std::function<void(RecordBrowser&)> onClick;
+    QList<BrowserMenuEntry> menu;
+    QString anchor; // Place::Before: the object name of the button this one precedes
+};
+
+// The question before a delete. The text may name the row, through `textOf`.
+struct DeleteQuestion
+{
+    QString text = QStringLiteral("您确定要删除选中的信息吗？");
+    QString caption; // empty: the warning caption
+    QMessageBox::Icon icon = QMessageBox::Question;
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    QMessageBox::StandardButton defaultButton = QMessageBox::Cancel;
+    std::function<QString(const QVariantMap& row)> textOf; // the current row's text, if set
+
+    // Asks it about `row`; true when the answer is Ok or Yes.
+    bool ask(QWidget* parent, const QVariantMap& row = {}) const;
 };
 
 // What sets one record browser apart: a plain declaration of values.
@@ -70,8 +118,8 @@ struct BrowserConfig
     QString gridName;    // "grdShgx"
     QString gridCaption; // the group over the grid, "员工社会关系信息列表"
 
-    QString viewRight; // tested by the opener (the main window)
     QString editRight; // tested on delete; the editor tests it on save
+    DeleteQuestion deleteQuestion;
 
     QList<FindField> findFields; // the find panel's entries
     int firstFindField = 0;      // the entry selected at first
@@ -83,6 +131,24 @@ struct BrowserConfig
     std::function<RecordEditor*(QWidget* parent)> editor;
 
     QList<BrowserTool> tools;
+    QStringList hiddenTools; // standard buttons the window does not show ("btnSet")
+    // The tool bar's order by object name, where a window orders it its own way; buttons not
+    // named keep their places after the named ones.
+    QStringList toolOrder;
+
+    // Columns made in code instead of read from the grid key, for a list whose columns depend
+    // on data (the attendance items); a title sorts only where its column has `titleButton`.
+    std::function<QList<GridColumnSetting>()> columns;
+    // A box whose text narrows the list to the rows whose `column` equals it (bound), above the
+    // tree or, without a tree, above the list; empty text: no condition. A change of its text
+    // drops the department chosen before; the tree narrows within it; "全部" drops both.
+    struct FilterBox
+    {
+        QString objectName; // "cbbKqyf"; empty: no filter box
+        QString label;      // "考勤月份:"
+        QString column;     // "Ssyf"
+        QString itemsSql;   // its choices, the first column of each row; typing is allowed
+    } filterBox;
 
     // A picker: no add, change or delete; "选中跳转" and a double-click choose the current
     // row and close with OK.
@@ -143,6 +209,7 @@ public:
     const QVariantMap& chosenRow() const { return m_chosen; }
 
     QTreeWidget* tree() const { return m_tree; }
+    QComboBox* filterBox() const { return m_filterBox; }
     TTreeUtils* treeUtils() const { return m_treeUtils; }
     QToolBar* toolBar() const { return m_toolBar; }
     QToolButton* toolButton(const QString& objectName) const;
@@ -156,7 +223,7 @@ protected:
     // Hooks for modules that go beyond the pattern.
     // Opens the editor; the default uses config().editor.
     virtual void openEditor(EditorMode mode, const QVariant& key);
-    // Asks before deleting the current row; the default asks "您确定要删除选中的信息吗？".
+    // Asks before deleting the current row; the default asks config().deleteQuestion.
     virtual bool confirmDelete();
     // Deletes the row with the key; the default deletes it from config().table.
     virtual bool deleteRow(const QVariant& key, QString* error);
@@ -169,7 +236,11 @@ protected:
 private:
     void buildUi();
     QToolButton* addTool(const QString& objectName, const QString& text);
+    QToolButton* addModuleTool(const BrowserTool& tool);
+    void placeTools();
     void startTree();
+    void fillFilterBox();
+    void filterBoxChanged(const QString& text);
     void treeSelectionChanged();
     void leftBoxClicked();
     void findTextEdited();
@@ -183,11 +254,13 @@ private:
     bool m_opened = false;
 
     QToolBar* m_toolBar = nullptr;
+    QList<QToolButton*> m_tools; // in tool bar order, until placed
     QTreeWidget* m_tree = nullptr;
     TTreeUtils* m_treeUtils = nullptr;
     bool m_treeFilling = false;
     QWidget* m_findPanel = nullptr;
     QComboBox* m_findField = nullptr;
+    QComboBox* m_filterBox = nullptr;
     QLineEdit* m_findText = nullptr;
     QTimer* m_findTimer = nullptr;
     QGroupBox* m_gridGroup = nullptr;

@@ -32,11 +32,15 @@ RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(m_fieldsLayout);
     if (config.employeeBlock)
-        buildEmployeeBlock();
-    for (const EditorField& f : std::as_const(m_config.fields)) {
+        m_fields = employeeHeaderFields(config.picker, config.noEmployeeMessage);
+    m_fields += m_config.fields;
+    for (const EditorField& f : std::as_const(m_fields)) {
         QWidget* w = m_controls.create(f, this);
-        addToLayout(f.kind == EditorField::Kind::Check ? QString() : f.label, w, f.wide);
+        if (f.kind != EditorField::Kind::Hidden)
+            addToLayout(f.kind == EditorField::Kind::Check ? QString() : f.label, w, f.wide);
     }
+    m_controls.wire(m_fields, database(), this,
+                    [this](const QString& error) { MessageBox::error(this, error); });
     outer->addStretch();
 
     auto* buttons = new QHBoxLayout;
@@ -65,28 +69,29 @@ Database& RecordEditor::database() const
     return dmHRM().conn;
 }
 
-void RecordEditor::buildEmployeeBlock()
+QList<EditorField> employeeHeaderFields(EmployeePicker picker, const QString& noEmployeeMessage)
 {
-    const auto readOnly = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        m_controls.add(e);
-        return e;
+    using F = EditorField;
+    // "保存新增" starts the next row for the same employee.
+    return {
+        F::employee(QStringLiteral("btnEdtYggh"), QStringLiteral("员工工号:"),
+                    QStringLiteral("Yggh"), picker == EmployeePicker::Left)
+            .required(noEmployeeMessage)
+            .fill(QStringLiteral("Ygxm"), QStringLiteral("edtYgxm"))
+            .fill(QStringLiteral("Bmmc"), QStringLiteral("edtBmmc"))
+            .fill(QStringLiteral("Zw"), QStringLiteral("edtYgzw"))
+            .fill(QStringLiteral("Ygxb"), QStringLiteral("hidYgxb"))
+            .fill(QStringLiteral("BmID"), QStringLiteral("hidBmID"))
+            .keep(),
+        F::readOnly(QStringLiteral("edtYgxm"), QStringLiteral("员工姓名:"), QStringLiteral("Ygxm"))
+            .keep(),
+        F::readOnly(QStringLiteral("edtBmmc"), QStringLiteral("所属部门:"), QStringLiteral("Bmmc"))
+            .keep(),
+        F::readOnly(QStringLiteral("edtYgzw"), QStringLiteral("员工职务:"), QStringLiteral("Ygzw"))
+            .keep(),
+        F::hidden(QStringLiteral("hidYgxb"), QStringLiteral("Ygxb"), QString()).keep(),
+        F::hidden(QStringLiteral("hidBmID"), QStringLiteral("BmID"), 0).keep(),
     };
-    m_yggh = readOnly("btnEdtYggh");
-    QAction* pick = m_yggh->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                      QLineEdit::TrailingPosition);
-    pick->setObjectName(QStringLiteral("actChooseEmployee"));
-    pick->setToolTip(QStringLiteral("选择员工"));
-    connect(pick, &QAction::triggered, this, &RecordEditor::chooseEmployee);
-    m_ygxm = readOnly("edtYgxm");
-    m_bmmc = readOnly("edtBmmc");
-    m_ygzw = readOnly("edtYgzw");
-    addToLayout(QStringLiteral("员工工号:"), m_yggh);
-    addToLayout(QStringLiteral("员工姓名:"), m_ygxm);
-    addToLayout(QStringLiteral("所属部门:"), m_bmmc);
-    addToLayout(QStringLiteral("员工职务:"), m_ygzw);
 }
 
 void RecordEditor::addToLayout(const QString& label, QWidget* control, bool wide)
@@ -97,7 +102,9 @@ void RecordEditor::addToLayout(const QString& label, QWidget* control, bool wide
 void RecordEditor::fillCombos()
 {
     QString error;
-    if (!m_controls.fillCombos(database(), m_config.fields, &error))
+    bool ok = true;
+    m_controls.quiet([&] { ok = m_controls.fillCombos(database(), m_fields, &error); });
+    if (!ok)
         MessageBox::error(this, error);
     created();
 }
@@ -109,7 +116,7 @@ QWidget* RecordEditor::control(const QString& objectName) const
 
 const EditorField* RecordEditor::field(const QString& objectName) const
 {
-    for (const EditorField& f : m_config.fields) {
+    for (const EditorField& f : m_fields) {
         if (f.objectName.compare(objectName, Qt::CaseInsensitive) == 0)
             return &f;
     }
@@ -140,44 +147,49 @@ void RecordEditor::setContext(EditorContext context, const EmployeeHandOver& emp
 
 void RecordEditor::setEmployee(const EmployeeHandOver& e)
 {
-    if (!m_config.employeeBlock)
-        return;
-    m_yggh->setText(e.yggh);
-    m_ygxm->setText(e.ygxm);
-    m_bmmc->setText(e.bmmc);
-    m_ygzw->setText(e.zw);
-    m_ygxb = e.ygxb;
-    m_bmId = e.bmId;
+    if (const EditorField* number = field(QStringLiteral("btnEdtYggh")))
+        m_controls.quiet([&] {
+            m_controls.applyFills(*number, {{QStringLiteral("Yggh"), e.yggh},
+                                            {QStringLiteral("Ygxm"), e.ygxm},
+                                            {QStringLiteral("Ygxb"), e.ygxb},
+                                            {QStringLiteral("BmID"), e.bmId},
+                                            {QStringLiteral("Bmmc"), e.bmmc},
+                                            {QStringLiteral("Zw"), e.zw}});
+        });
 }
 
 EmployeeHandOver RecordEditor::employee() const
 {
     EmployeeHandOver e;
-    if (!m_config.employeeBlock)
-        return e;
-    e.yggh = m_yggh->text();
-    e.ygxm = m_ygxm->text();
-    e.bmmc = m_bmmc->text();
-    e.zw = m_ygzw->text();
-    e.ygxb = m_ygxb;
-    e.bmId = m_bmId;
+    const auto valueOf = [this](const char* name) {
+        const EditorField* f = field(QString::fromLatin1(name));
+        return f ? fieldValue(*f) : QVariant();
+    };
+    e.yggh = valueOf("btnEdtYggh").toString();
+    e.ygxm = valueOf("edtYgxm").toString();
+    e.bmmc = valueOf("edtBmmc").toString();
+    e.zw = valueOf("edtYgzw").toString();
+    e.ygxb = valueOf("hidYgxb").toString();
+    e.bmId = valueOf("hidBmID").toInt();
     return e;
 }
 
 void RecordEditor::chooseEmployee()
 {
-    std::optional<EmployeeHandOver> chosen = m_config.picker == EmployeePicker::Left
-                                                 ? TfrmLzygList::pick(this)
-                                                 : TfrmYgxxList::pick(this);
-    if (chosen)
-        setEmployee(*chosen);
+    if (auto* number = control(QStringLiteral("btnEdtYggh"))) {
+        for (QAction* a : number->actions())
+            a->trigger();
+    }
 }
 
-void RecordEditor::clearControls(bool keepEmployee)
+void RecordEditor::clearControls(bool forNextRow)
 {
-    if (!keepEmployee)
-        setEmployee({});
-    m_controls.clear(m_config.fields);
+    QList<EditorField> emptied;
+    for (const EditorField& f : std::as_const(m_fields)) {
+        if (!(forNextRow && f.keptForNext))
+            emptied << f;
+    }
+    m_controls.quiet([&] { m_controls.clear(emptied); });
     cleared();
 }
 
@@ -224,21 +236,42 @@ void RecordEditor::loadRow()
     QVariantMap byLower;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         byLower.insert(it.key().toLower(), it.value());
-    if (m_config.employeeBlock) {
-        EmployeeHandOver e;
-        e.yggh = byLower.value(QStringLiteral("yggh")).toString();
-        e.ygxm = byLower.value(QStringLiteral("ygxm")).toString();
-        e.bmmc = byLower.value(QStringLiteral("bmmc")).toString();
-        e.zw = byLower.value(QStringLiteral("ygzw")).toString();
-        e.ygxb = byLower.value(QStringLiteral("ygxb")).toString();
-        e.bmId = byLower.value(QStringLiteral("bmid")).toInt();
-        setEmployee(e);
-    }
-    for (const EditorField& f : std::as_const(m_config.fields)) {
-        if (!f.column.isEmpty())
-            setFieldValue(f, byLower.value(f.column.toLower()));
-    }
+    m_controls.quiet([&] {
+        for (const EditorField& f : std::as_const(m_fields)) {
+            if (!f.column.isEmpty())
+                setFieldValue(f, byLower.value(f.column.toLower()));
+        }
+    });
     loaded(row);
+}
+
+bool RecordEditor::checkFields()
+{
+    for (const EditorField& f : std::as_const(m_fields)) {
+        QWidget* w = control(f.objectName);
+        const QString text = FieldControls::textOf(w).trimmed();
+        QString message;
+        if (!f.requiredMessage.isEmpty() && text.isEmpty())
+            message = f.requiredMessage;
+        else if (f.isNumber() && !text.isEmpty()) {
+            bool ok = false;
+            if (f.kind == EditorField::Kind::Integer)
+                text.toLongLong(&ok);
+            else
+                text.toDouble(&ok);
+            if (!ok) {
+                QString label = f.label;
+                label.remove(u':').remove(u' ');
+                message = QStringLiteral("“%1”必须是数字！").arg(label);
+            }
+        }
+        if (!message.isEmpty()) {
+            MessageBox::error(this, message);
+            w->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool RecordEditor::save()
@@ -251,59 +284,40 @@ bool RecordEditor::save()
         showNoRights(this);
         return false;
     }
-    if (m_config.employeeBlock && m_yggh->text().isEmpty()) {
-        MessageBox::error(this, m_config.noEmployeeMessage);
-        m_yggh->setFocus(Qt::OtherFocusReason);
-        return false;
-    }
-    for (const EditorField& f : std::as_const(m_config.fields)) {
-        if (f.requiredMessage.isEmpty())
-            continue;
-        if (FieldControls::textOf(control(f.objectName)).trimmed().isEmpty()) {
-            MessageBox::error(this, f.requiredMessage);
-            control(f.objectName)->setFocus(Qt::OtherFocusReason);
-            return false;
-        }
-    }
-    if (!validate())
+    if (!checkFields() || !validate())
         return false;
 
     QVariantMap values;
-    if (m_config.employeeBlock) {
-        values.insert(QStringLiteral("Yggh"), m_yggh->text());
-        values.insert(QStringLiteral("Ygxm"), m_ygxm->text());
-        values.insert(QStringLiteral("Ygxb"), m_ygxb);
-        values.insert(QStringLiteral("BmID"), m_bmId);
-        values.insert(QStringLiteral("Bmmc"), m_bmmc->text());
-        values.insert(QStringLiteral("Ygzw"), m_ygzw->text());
-    }
-    for (const EditorField& f : std::as_const(m_config.fields)) {
+    for (const EditorField& f : std::as_const(m_fields)) {
         if (!f.column.isEmpty())
             values.insert(f.column, fieldValue(f));
     }
     collect(values);
 
-    QString error;
-    QVariant key = m_rowKey;
-    Transaction t(database());
-    if (!t.started() || !writeRow(values, &key, &error) || !afterWrite(key, &error) ||
-        !t.commit(&error)) {
-        MessageBox::error(this, error.isEmpty() ? t.error() : error);
+    const QVariant key = m_mode == EditorMode::Edit ? m_rowKey : QVariant();
+    const SaveResult result = m_config.save ? m_config.save(database(), key, values)
+                                            : saveRow(database(), m_config.table, key, values);
+    if (!result.written()) {
+        MessageBox::error(this, result.message);
         return false;
     }
-    if (m_mode == EditorMode::Edit)
-        m_rowKey = key;
-    m_lastSaved = key;
-    emit saved(key);
-    MessageBox::information(this, QStringLiteral("数据保存成功！"));
-    return true;
+    saveDone(result);
+    return result.state == SaveResult::State::Saved;
 }
 
-bool RecordEditor::writeRow(const QVariantMap& values, QVariant* key, QString* error)
+void RecordEditor::saveDone(const SaveResult& result)
 {
-    if (m_mode == EditorMode::New)
-        return RecordWriter::insert(database(), m_config.table, values, key, error);
-    return RecordWriter::update(database(), m_config.table, *key, values, error);
+    if (m_mode == EditorMode::Edit || result.state == SaveResult::State::SavedIncomplete) {
+        // A row written but not completed is edited from now on, never appended again.
+        m_mode = EditorMode::Edit;
+        m_rowKey = result.key;
+    }
+    m_lastSaved = result.key;
+    emit saved(result.key);
+    if (result.state == SaveResult::State::Saved)
+        MessageBox::information(this, QStringLiteral("数据保存成功！"));
+    else
+        MessageBox::warning(this, result.message);
 }
 
 void RecordEditor::saveNew()

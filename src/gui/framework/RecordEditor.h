@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/EmployeeHandOver.h"
+#include "core/data/SaveResult.h"
 #include "gui/framework/FieldControls.h"
 
 #include <QDialog>
@@ -34,15 +35,23 @@ struct EditorConfig
     QString table;      // the table written, "rs_Shgx"
     QString editRight;  // right tested on saving, "N02"; empty: none
 
-    // The employee block: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
-    // with the sex and department identifier kept without a control.
+    // The employee header before the module's own fields: employeeHeaderFields().
     bool employeeBlock = true;
     EmployeePicker picker = EmployeePicker::Serving;
     QString noEmployeeMessage; // "请正确选择要添加社会关系的员工信息！"
     QString firstField;        // focused when bound to an employee; empty: the first own field
 
     QList<EditorField> fields; // the module's own controls, in order
+
+    // The save in core that writes the row and whatever goes with it, in one transaction;
+    // empty: the plain save of the row into `table`.
+    SaveOperation save;
 };
+
+// The employee header: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
+// and the sex and department identifier kept without a control (hidYgxb, hidBmID). An empty
+// number is refused with `noEmployeeMessage`.
+QList<EditorField> employeeHeaderFields(EmployeePicker picker, const QString& noEmployeeMessage);
 
 // A record editor: a modal dialog with one control per column of a row, built from an
 // EditorConfig. It is opened in new mode or in edit mode on a row key, from a module's browser
@@ -72,7 +81,8 @@ public:
     // Opens the picker; on OK the chosen employee is taken.
     void chooseEmployee();
 
-    // Saves the row (checks first); true when it was written.
+    // Saves the row (checks first) through the configured save; true when it was written
+    // completely. A save "not completed" goes on in edit mode on the written row.
     bool save();
     void saveNew();  // "保存新增"
     void saveExit(); // "保存退出"
@@ -107,15 +117,6 @@ protected:
     virtual bool validate() { return true; }
     // Further columns to write, or changes to the collected ones.
     virtual void collect(QVariantMap& values) { Q_UNUSED(values) }
-    // Writes the row; the default appends it (new mode) or changes the row with the key.
-    virtual bool writeRow(const QVariantMap& values, QVariant* key, QString* error);
-    // Further writes after the row, in the same transaction.
-    virtual bool afterWrite(const QVariant& key, QString* error)
-    {
-        Q_UNUSED(key)
-        Q_UNUSED(error)
-        return true;
-    }
 
     Database& database() const;
     // The grid the module's own controls are laid out in (two label/control pairs a row), for
@@ -124,27 +125,22 @@ protected:
     void addToLayout(const QString& label, QWidget* control, bool wide = false);
 
 private:
-    void buildEmployeeBlock();
     void fillCombos();
     void clearControls(bool keepEmployee);
     void prepare();
     void loadRow();
     void focusFirstField();
+    bool checkFields();
+    void saveDone(const SaveResult& result);
 
     EditorConfig m_config;
+    QList<EditorField> m_fields; // the employee header and the module's fields
     EditorMode m_mode = EditorMode::New;
     QVariant m_rowKey;
     QVariant m_lastSaved;
     EditorContext m_context = EditorContext::ModuleBrowser;
     EmployeeHandOver m_handOver;
     bool m_prepared = false;
-
-    QLineEdit* m_yggh = nullptr;
-    QLineEdit* m_ygxm = nullptr;
-    QLineEdit* m_bmmc = nullptr;
-    QLineEdit* m_ygzw = nullptr;
-    QString m_ygxb; // kept without a control
-    int m_bmId = 0;
 
     QGridLayout* m_fieldsLayout = nullptr;
     FieldGrid m_fieldGrid;

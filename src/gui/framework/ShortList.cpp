@@ -1,5 +1,6 @@
 #include "gui/framework/ShortList.h"
 
+#include "core/data/BrowserStatement.h"
 #include "core/data/RecordWriter.h"
 #include "core/db/Dataset.h"
 #include "core/db/TdmHRM.h"
@@ -22,6 +23,8 @@ ShortList::ShortList(QWidget* parent, const QString& objectName, const QString& 
     m_model = new QSqlQueryModel(this);
     m_view->setModel(m_model);
     m_gridView = new GridView(m_view);
+    connect(m_gridView, &GridView::sortRequested, this,
+            [this](const QString& field, Qt::SortOrder order) { sort(field, order); });
 }
 
 void ShortList::setStatement(const QString& jetSql, const QVariantMap& params)
@@ -37,10 +40,27 @@ QWidget* ShortList::window() const
 
 bool ShortList::reload(const QVariant& key, int row)
 {
+    return run(m_sql, key, row);
+}
+
+bool ShortList::sort(const QString& field, Qt::SortOrder order)
+{
+    // The column comes from the rows listed, never from the user's text.
+    const QSqlRecord rec = m_model->record();
+    if (!isPlainIdentifier(field) || rec.indexOf(field) < 0)
+        return false;
+    const QString sorted = QStringLiteral("select * from (") + m_sql +
+                           QStringLiteral(") sorted order by ") + field +
+                           (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QString());
+    return run(sorted, currentKey(), -1);
+}
+
+bool ShortList::run(const QString& sql, const QVariant& key, int row)
+{
     if (row < 0)
         row = qMax(currentRow(), 0);
     Dataset ds(dmHRM().conn);
-    ds.setSql(m_sql);
+    ds.setSql(sql);
     ds.bindAll(m_params);
     if (!ds.open()) {
         m_model->clear();

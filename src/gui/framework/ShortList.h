@@ -32,8 +32,11 @@ public:
     void setKeyColumn(const QString& column) { m_keyColumn = column; }
 
     // Runs the statement; the row with `key` becomes current, else the row at `row` (or the
-    // last one). -1: the row that was current.
+    // last one). -1: the row that was current. A reload forgets a title sort; the arrow stays.
     bool reload(const QVariant& key = {}, int row = -1);
+    // Runs the statement sorted by `field`, one of the list's columns; the current row stays
+    // current. What a title click asks for.
+    bool sort(const QString& field, Qt::SortOrder order);
     void clear();
 
     int rowCount() const;
@@ -51,6 +54,7 @@ public:
 
 private:
     QWidget* window() const;
+    bool run(const QString& sql, const QVariant& key, int row);
 
     QString m_sql;
     QVariantMap m_params;

@@ -2,6 +2,7 @@
 
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/ProgressRunner.h"
 
 #include <QAbstractItemModel>
 #include <QAbstractProxyModel>
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -247,30 +246,10 @@ ExportResult TfrmExport::write(ExportFormat format, const QString& fileName)
     if (!model)
         return exportdetail::writeFailure(fileName, u"没有可导出的列表"_s);
 
-    QProgressDialog progress(u"正在导出数据……"_s, u"取消"_s, 0, 0, this);
-    progress.setObjectName(u"dlgProgress"_s);
-    progress.setWindowTitle(windowTitle());
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
-    progress.setAutoClose(false);
-    progress.setAutoReset(false);
-
-    QElapsedTimer sinceUpdate;
-    sinceUpdate.start();
+    ProgressRunner progress(this,
+                            {windowTitle(), u"正在导出数据……"_s, true, 400, u"dlgProgress"_s});
     auto keepResponsive = [&](const QString& text, qint64 done, qint64 total) {
-        if (sinceUpdate.elapsed() < 50)
-            return !progress.wasCanceled();
-        sinceUpdate.restart();
-        progress.setLabelText(text);
-        if (total > 0 && total <= INT_MAX) {
-            progress.setMaximum(int(total));
-            progress.setValue(int(std::min(done, total)));
-        } else {
-            progress.setMaximum(0);
-            progress.setValue(0);
-        }
-        QCoreApplication::processEvents();
-        return !progress.wasCanceled() && !model.isNull();
+        return progress.report(done, total, text) && !model.isNull();
     };
 
     // A proxy may sort rows in as they arrive, which would shift the rows still to be read:
@@ -314,7 +293,7 @@ ExportResult TfrmExport::write(ExportFormat format, const QString& fileName)
 
     ExportOptions options;
     options.title = m_title;
-    options.progress = [&](qint64 done) {
+    options.progress = [&](qint64 done, qint64) {
         if (!model) {
             lost = true;
             return false;

@@ -5,6 +5,7 @@
 #include "core/platform/AppSettings.h"
 #include "core/platform/Clock.h"
 #include "core/reminders/Reminders.h"
+#include "core/shell/CompanyInfo.h"
 #include "gui/framework/Buttons.h"
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
@@ -252,7 +253,8 @@ QString TfrmRstx::printTitle() const
 QString TfrmRstx::printFooter() const
 {
     // The organisation's name as it stands in its details now.
-    return m_db.scalar(QStringLiteral("select Gsmc from xt_Sydw")).value_or(QVariant()).toString();
+    const std::optional<TCompanyInfo> info = readCompanyInfo(m_db);
+    return info ? info->Gsmc : QString();
 }
 
 QPrintPreviewDialog* TfrmRstx::createPrintPreview(QPrinter* printer)

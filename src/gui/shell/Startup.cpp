@@ -16,8 +16,13 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
+
+#include <memory>
 
 namespace hrm {
 
@@ -58,6 +63,21 @@ void screenshotWindowLater(QWidget* window, const QString& name, int delayMs)
 QStringList Startup::statusTexts()
 {
     return {kStep1, kStep2, kStep3, kStep4, kStep1, kStep2, kStep3, kStep4, kDone};
+}
+
+bool Startup::useChineseLanguage()
+{
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    static QTranslator* qtTexts = nullptr;
+    if (qtTexts)
+        return true;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    qtTexts = translator.release();
+    QCoreApplication::installTranslator(qtTexts);
+    return true;
 }
 
 void Startup::useChineseFont()
@@ -138,6 +158,7 @@ int Startup::run(QApplication& app)
 
     QCoreApplication::setApplicationName(applicationTitle());
     useChineseFont();
+    useChineseLanguage();
     ProgramFolder::set(programFolder);
     // A missing copy shows up where the file is used (the splash reports its picture).
     installProgramFiles(QCoreApplication::applicationDirPath());

@@ -30,6 +30,9 @@ public:
 
     // Makes sure the application font can show Chinese.
     static void useChineseFont();
+    // Dates and numbers in the Chinese way, and Qt's own dialogs (files, folders, print preview,
+    // questions) in Chinese. False when Qt's Chinese translations are not installed.
+    static bool useChineseLanguage();
 
     static QString applicationTitle() { return QStringLiteral("Velkar人力资源管理系统"); }
     // The program's version as "major.minor.release.build".

@@ -517,7 +517,8 @@ void TfrmMain::updateStatusPanes()
     stspnCaps->setEnabled(m_capsLock);
     stspnNum->setText(QStringLiteral("数字"));
     stspnNum->setEnabled(m_numLock);
-    stspnClock->setText(QLocale::system().toString(Clock::today(), QLocale::LongFormat));
+    // "2026年12月13日 星期日" in the Chinese locale the program sets at start.
+    stspnClock->setText(QLocale().toString(Clock::today(), QStringLiteral("yyyy年M月d日 dddd")));
 }
 
 QAction* TfrmMain::entryAction(const QString& objectName) const

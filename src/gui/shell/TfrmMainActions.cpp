@@ -94,6 +94,8 @@ void TfrmMain::openModule(const MainEntry& entry)
     const int result = ModuleWindows::open(this, entry.window, entry.argument);
     if (result != QDialog::Accepted)
         return;
+    // A restore or an initialisation may have asked for a login again.
+    stspnUser->setText(loginInfo().loginName);
     if (entry.flags & EntryRecountOnOk)
         refreshReminders();
     if (entry.flags & EntryReloadTipOnOk)
@@ -104,7 +106,9 @@ void TfrmMain::connectDatabase()
 {
     if (!connectOtherDatabase(this))
         return;
-    // The status bar keeps the path of the database opened at start.
+    // The status bar keeps the path of the database opened at start; the operator who logged
+    // in to the other one is shown.
+    stspnUser->setText(loginInfo().loginName);
     refreshReminders();
     reloadTips();
 }

@@ -51,7 +51,10 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(190, 120, 171, 13);
     lblStatus->setAttribute(Qt::WA_TranslucentBackground);
-    lblStatus->setStyleSheet(QStringLiteral("background: transparent; color: #f4f7fb;"));
+    // Light on the picture's dark band; dark on the plain light face that stands in for it.
+    lblStatus->setStyleSheet(m_hasPicture
+                                 ? QStringLiteral("background: transparent; color: #f4f7fb;")
+                                 : QStringLiteral("background: transparent; color: #1f2d3d;"));
     QFont small = lblStatus->font();
     small.setPixelSize(12);
     lblStatus->setFont(small);

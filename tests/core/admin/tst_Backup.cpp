@@ -143,10 +143,11 @@ void tst_Backup::steppedBackupTakesWritesMadeMeanwhile()
         QVERIFY(tx.commit());
     }
     QList<std::pair<int, int>> calls;
-    const BackupProgress progress = [&](int copied, int total) {
+    const Progress progress = [&](qint64 copied, qint64 total) {
         if (calls.isEmpty())
             addEmployee(QStringLiteral("DURING"));
-        calls.append({copied, total});
+        calls.append({int(copied), int(total)});
+        return true;
     };
     QString error;
     const QString file = m_home->file(QStringLiteral("stepped.OV"));

@@ -115,7 +115,7 @@ void tst_Cascades::insertEmployee(const QString& table, const TManBaseInfo& m)
                          {u"_Yggh"_s, m.yggh},
                          {u"_Ygxm"_s, m.ygxm},
                          {u"_Ygxb"_s, m.ygxb},
-                         {u"_BmID"_s, m.bmID},
+                         {u"_BmID"_s, m.bmId},
                          {u"_Bmmc"_s, m.bmmc},
                          {u"_Zw"_s, m.zw},
                          {u"_Xl"_s, m.xl},

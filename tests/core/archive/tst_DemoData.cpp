@@ -134,10 +134,13 @@ void tst_DemoData::initTestCase()
     m_db = newDatabase(u"demo"_s);
     QVERIFY(m_db);
     int lastDone = 0;
-    m_result = generateDemoData(*m_db, smallRun(7), [&](int done, int total) {
-        QCOMPARE(total, 200);
-        QVERIFY(done > lastDone);
-        lastDone = done;
+    m_result = generateDemoData(*m_db, smallRun(7), [&](qint64 done, qint64 total) {
+        [&] {
+            QCOMPARE(total, 200);
+            QVERIFY(done > lastDone);
+        }();
+        lastDone = int(done);
+        return true;
     });
     QVERIFY2(m_result.ok(), qPrintable(m_result.error));
     QCOMPARE(lastDone, 200);

@@ -134,7 +134,7 @@ void tst_EmployeeRecord::propagationOnlyWhenAnIdentifyingFieldChanged()
                    &error),
         qPrintable(error));
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromValues(row);
+    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
 
     row[u"Lxdh"_s] = u"5678"_s;
     EmployeeSaveOutcome out = saveEmployee(*m_db, key, row, loaded);
@@ -155,7 +155,7 @@ void tst_EmployeeRecord::renumberingToATakenNumberIsRefused()
     addEmployee(u"001"_s);
     const QVariant key = addEmployee(u"002"_s);
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromValues(row);
+    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
     row[u"Yggh"_s] = u"001"_s;
     QCOMPARE(saveEmployee(*m_db, key, row, loaded).status,
              EmployeeSaveOutcome::Status::NumberTaken);
@@ -170,7 +170,7 @@ void tst_EmployeeRecord::failedPropagationKeepsTheMasterRow()
 {
     const QVariant key = addEmployee(u"001"_s);
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromValues(row);
+    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
     QString error;
     QVERIFY2(m_db->exec(u"drop table wp_Lymx"_s, {}, &error), qPrintable(error));
     row[u"Bmmc"_s] = u"人事部"_s;

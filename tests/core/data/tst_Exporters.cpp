@@ -361,7 +361,7 @@ void tst_Exporters::cancelLeavesOldFile()
 
     QList<qint64> reported;
     ExportOptions options;
-    options.progress = [&](qint64 done) {
+    options.progress = [&](qint64 done, qint64) {
         reported << done;
         return done < 1000;
     };

@@ -259,6 +259,9 @@ void tst_Schema::defaultsKeysAndCase()
     QCOMPARE(count(db, u"select count(*) from rs_Shgx where Yggh like 'AB%'"_s), 1);
     QVERIFY(db.exec(u"insert into rs_Shgx (Yggh, Qsxm) values ('ABD', 'y')"_s));
     QCOMPARE(db.scalar(u"select Yggh from rs_Shgx order by Yggh desc"_s)->toString(), u"ABD"_s);
+    // Long text too.
+    QVERIFY(db.exec(u"update rs_Shgx set eNote = 'CV' where Yggh = 'abc'"_s));
+    QCOMPARE(count(db, u"select count(*) from rs_Shgx where eNote = 'cv'"_s), 1);
 
     // A deleted row's key is never handed out again, not even the last one.
     for (const QString& t : {u"rs_Htxx"_s, u"dm_Mz"_s}) {
@@ -422,6 +425,27 @@ void tst_Schema::checkAndUpgrade()
     // A grid key the user already has is left alone.
     QCOMPARE(count(db, u"select count(*) from dm_Mz"_s), 56);
 
+    // A version 1 file compared long text with regard to case: the upgrade rebuilds the table
+    // with its rows, indexes and unused keys.
+    QVERIFY(db.exec(u"drop table rs_Lzxx"_s));
+    for (QString sql : schema::createStatements(*schema::findTable(u"rs_Lzxx"), db.dialect())) {
+        for (const QString& memo : {u"Lzyy"_s, u"eNote"_s})
+            sql.replace(memo + u" TEXT COLLATE NOCASE"_s, memo + u" TEXT"_s);
+        QVERIFY2(db.exec(sql), qPrintable(sql));
+    }
+    QVERIFY(db.exec(u"insert into rs_Lzxx (LzID, Yggh, Lzyy) values (5, '007', 'CV')"_s));
+    QVERIFY(db.exec(u"insert into rs_Lzxx (LzID, Yggh) values (9, '008')"_s));
+    QVERIFY(db.exec(u"delete from rs_Lzxx where LzID = 9"_s));
+    QCOMPARE(count(db, u"select count(*) from rs_Lzxx where Lzyy = 'cv'"_s), 0);
+    QVERIFY(db.exec(u"update xt_Version set Version = 1"_s));
+    QVERIFY2(upgradeSchema(db, &error), qPrintable(error));
+    QCOMPARE(databaseSchemaVersion(db), schema::currentVersion());
+    QCOMPARE(count(db, u"select count(*) from rs_Lzxx where Lzyy = 'cv' and LzID = 5"_s), 1);
+    QVERIFY(indexedColumns(db, u"rs_Lzxx"_s).contains(u"yggh"_s));
+    QVERIFY(db.exec(u"insert into rs_Lzxx (Yggh) values ('009')"_s));
+    QCOMPARE(count(db, u"select LzID from rs_Lzxx where Yggh = '009'"_s), 10);
+    QVERIFY(!db.tableExists(u"rs_Lzxx_v1"_s));
+
     // A file from a newer program is refused, and so is a file of some other program.
     QVERIFY(db.exec(u"update xt_Version set Version=%1"_s.arg(schema::currentVersion() + 1)));
     QVERIFY(!checkSchema(db, &error));
@@ -449,7 +473,7 @@ void tst_Schema::postgresStatements()
     QVERIFY(create.contains(u"Yggh CITEXT"_s));
     QVERIFY(create.contains(u"BmID INTEGER DEFAULT 0"_s));
     QVERIFY(create.contains(u"Lzrq DATE"_s));
-    QVERIFY(create.contains(u"eNote TEXT"_s));
+    QVERIFY(create.contains(u"eNote CITEXT"_s));
     QVERIFY(create.contains(u"JcHT BOOLEAN NOT NULL DEFAULT false"_s));
     QVERIFY(sql.contains(u"CREATE INDEX ix_rs_Lzxx_Yggh ON rs_Lzxx (Yggh)"_s));
     const QString sqlite =

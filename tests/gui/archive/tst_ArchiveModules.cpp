@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/data/RecordWriter.h"
@@ -73,38 +74,15 @@ EmployeeHandOver zhang()
     return e;
 }
 
-QStringList column(const RecordBrowser& b, const QString& field)
+QStringList column(RecordBrowser& b, const QString& field)
 {
-    QStringList out;
-    const int c = b.model()->record().indexOf(field);
-    for (int r = 0; r < b.model()->rowCount(); ++r)
-        out << b.model()->data(b.model()->index(r, c)).toString();
-    return out;
+    return test::column(b.grid(), field);
 }
 
 QList<QVariantMap> rows(const QString& table)
 {
-    QList<QVariantMap> out;
-    Dataset ds(dmHRM().conn);
-    ds.setSql(QStringLiteral("select * from ") + table + QStringLiteral(" order by RowKey"));
-    if (!ds.open())
-        return out;
-    while (ds.next()) {
-        QVariantMap row;
-        const QSqlRecord rec = ds.record();
-        for (int i = 0; i < rec.count(); ++i)
-            row.insert(rec.fieldName(i).toLower(), rec.value(i));
-        out << row;
-    }
-    return out;
-}
-
-void setText(QWidget* w, const QString& text)
-{
-    if (auto* e = qobject_cast<QLineEdit*>(w))
-        e->setText(text);
-    else if (auto* c = qobject_cast<QComboBox*>(w))
-        c->setEditText(text);
+    return test::rows(dmHRM().conn, QStringLiteral("select * from ") + table +
+                                        QStringLiteral(" order by RowKey"));
 }
 
 int typeIdOf(const QString& name)
@@ -209,14 +187,14 @@ void tst_ArchiveModules::editorChecksAndSaves()
     QCOMPARE(e->employee().ygxm, QStringLiteral("张三"));
 
     QWidget* required = e->control(m.required);
-    setText(required, QStringLiteral("  "));
+    test::type(required, QStringLiteral("  "));
     QVERIFY(!e->save());
     QCOMPARE(MessageBox::lastText(), m.requiredMessage);
     QCOMPARE(MessageBox::lastCaption(), QStringLiteral("错误"));
     QCOMPARE(e->focusWidget(), required);
     QVERIFY(rows(m.table).isEmpty());
 
-    setText(required, QStringLiteral(" 某某 "));
+    test::type(required, QStringLiteral(" 某某 "));
     QVERIFY(e->save());
     const QList<QVariantMap> saved = rows(m.table);
     QCOMPARE(saved.size(), 1);
@@ -319,7 +297,7 @@ void tst_ArchiveModules::certificateTypesNeedTheEditRight()
     QCOMPARE(MessageBox::history().size(), 1); // refused before any question
 
     setRights(QStringLiteral("N01,N02"));
-    std::unique_ptr<TfrmZzlxInfo> e(w.createEditor(EditorMode::New));
+    std::unique_ptr<RecordEditor> e(w.createEditor(EditorMode::New));
     QVERIFY(e);
     e->show();
     e->control<QLineEdit>(QStringLiteral("edtZzlxmc"))->setText(QStringLiteral("上岗证"));

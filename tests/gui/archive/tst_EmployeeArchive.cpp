@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/archive/RegionCodes.h"
@@ -10,11 +11,14 @@
 #include "gui/archive/SubRecordList.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmYgxxEdit.h"
+#include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/ShortList.h"
 #include "gui/framework/TovDateEdit.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,6 +106,7 @@ private slots:
     void photoIsStoredAsJpeg();
     void idNumberEmailAndYears();
     void subRecordTabs();
+    void subRecordGridsSortByTitle();
     void deletingAnEmployeePurgesItsRows();
 
 private:
@@ -396,6 +401,39 @@ void tst_EmployeeArchive::subRecordTabs()
     e.deleteSubRecord(family);
     QCOMPARE(family->rowCount(), 0);
     QCOMPARE(scalar(u"select count(*) from rs_Shgx"_s).toInt(), 1);
+}
+
+void tst_EmployeeArchive::subRecordGridsSortByTitle()
+{
+    addEmployee(u"S1"_s, u"孙"_s, u"一车间"_s);
+    for (const QString& name : {u"b"_s, u"A"_s, u"c"_s})
+        QVERIFY(RecordWriter::insert(dmHRM().conn, u"rs_Shgx"_s,
+                                     {{u"Yggh"_s, u"S1"_s}, {u"Qsxm"_s, name}}));
+    TfrmYgxx w;
+    w.show();
+    QVERIFY(w.selectKey(scalar(u"select RowKey from rs_Ygxx where Yggh='S1'"_s)));
+    SubRecordList* family = w.subRecordLists().first();
+    QCOMPARE(family->rowCount(), 4);
+    // The title of the relative's name sorts, whatever the stored settings say.
+    QList<GridColumnSetting> columns = family->rows()->gridView()->columns();
+    QString caption;
+    for (GridColumnSetting& c : columns) {
+        if (c.field.compare(u"Qsxm"_s, Qt::CaseInsensitive) == 0) {
+            c.titleButton = true;
+            caption = c.caption;
+        }
+    }
+    QVERIFY(!caption.isEmpty());
+    family->rows()->gridView()->setColumns(columns);
+
+    QVERIFY(test::clickTitle(family->grid(), caption));
+    QCOMPARE(test::column(family->grid(), u"Qsxm"_s),
+             (QStringList{u"孙的父亲"_s, u"c"_s, u"b"_s, u"A"_s}));
+    QVERIFY(test::clickTitle(family->grid(), caption));
+    QCOMPARE(test::column(family->grid(), u"Qsxm"_s),
+             (QStringList{u"A"_s, u"b"_s, u"c"_s, u"孙的父亲"_s}));
+    const QHeaderView* header = family->grid()->horizontalHeader();
+    QCOMPARE(test::drawnArrow(header, header->sortIndicatorSection()), u"▲"_s);
 }
 
 void tst_EmployeeArchive::deletingAnEmployeePurgesItsRows()

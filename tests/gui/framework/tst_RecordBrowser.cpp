@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/data/RecordWriter.h"
@@ -300,12 +301,14 @@ void tst_RecordBrowser::titleClicksSortInTheDatabase()
     clickTitle(c);
     QCOMPARE(w.gridView()->sortCycle().arrowOf(QStringLiteral("Qsxm")), SortCycle::Arrow::Down);
     QCOMPARE(header->sortIndicatorSection(), c);
+    QCOMPARE(test::drawnArrow(header, c), QStringLiteral("▼")); // descending first
     QStringList desc = sorted;
     std::reverse(desc.begin(), desc.end());
     QCOMPARE(column(w, QStringLiteral("Qsxm")), desc);
 
     clickTitle(c);
     QCOMPARE(w.gridView()->sortCycle().arrowOf(QStringLiteral("Qsxm")), SortCycle::Arrow::Up);
+    QCOMPARE(test::drawnArrow(header, c), QStringLiteral("▲"));
     QCOMPARE(column(w, QStringLiteral("Qsxm")), sorted);
 
     // A reload forgets the sort but keeps the arrow.
@@ -499,6 +502,8 @@ void tst_RecordBrowser::pickersHandOverTheEmployee()
         TfrmYgxxList p;
         QCOMPARE(p.windowTitle(), QStringLiteral("员工信息列表"));
         QCOMPARE(p.findChild<QComboBox*>(QStringLiteral("cbbField"))->count(), 33);
+        QCOMPARE(p.findChild<QComboBox*>(QStringLiteral("cbbField"))->currentText(),
+                 QStringLiteral("员工工号"));
         QVERIFY(!p.findChild<QToolButton*>(QStringLiteral("btnNew")));
         QVERIFY(!p.findChild<QToolButton*>(QStringLiteral("btnDel")));
         for (const FindField& f : TfrmYgxxList::config().findFields)

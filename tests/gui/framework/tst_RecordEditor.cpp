@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/data/RecordWriter.h"
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 using namespace hrm;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -61,7 +63,6 @@ class HookedEditor : public RecordEditor
 public:
     HookedEditor() : RecordEditor(TfrmShgxEdit::config()) {}
     bool refuse = false;
-    QVariant stepKey;
 
 protected:
     void created() override
@@ -78,12 +79,41 @@ protected:
     {
         values.insert(QStringLiteral("Qszw"), QStringLiteral("由模块写入"));
     }
-    bool afterWrite(const QVariant& key, QString*) override
-    {
-        stepKey = key;
-        return true;
-    }
 };
+
+// A goods item editor declared with a lookup, a derived amount and a save of its own.
+EditorConfig goodsConfig(const SaveOperation& save)
+{
+    using F = EditorField;
+    EditorConfig c;
+    c.objectName = QStringLiteral("GoodsEditor");
+    c.table = QStringLiteral("wp_wpzl");
+    c.employeeBlock = false;
+    c.fields = {
+        F::combo(QStringLiteral("cbbWplx"), QStringLiteral("物品类型:"), QStringLiteral("wplx"),
+                 QStringLiteral("dm_Jcxm"), QStringLiteral("Jcxm"))
+            .lookup(QStringLiteral("dm_Jcxm"), QStringLiteral("Jcxm"))
+            .fill(QStringLiteral("Jcje"), QStringLiteral("edtWpdj")),
+        F::real(QStringLiteral("edtWpdj"), QStringLiteral("单价:"), QStringLiteral("wpdj")),
+        F::real(QStringLiteral("edtWpsl"), QStringLiteral("数量:"), QStringLiteral("wpsl")),
+        F::real(QStringLiteral("edtWpje"), QStringLiteral("金额:"), QStringLiteral("wpje"))
+            .derivedFromFields({QStringLiteral("edtWpdj"), QStringLiteral("edtWpsl")},
+                               [](const QVariantMap& in) -> QVariant {
+                                   return in.value(QStringLiteral("edtWpdj")).toDouble() *
+                                          in.value(QStringLiteral("edtWpsl")).toDouble();
+                               }),
+        F::approver(QStringLiteral("btnEdtPzr"), QStringLiteral("批 准 人:"),
+                    QStringLiteral("wpmc"), QStringLiteral("edtPzbm")),
+        F::edit(QStringLiteral("edtPzbm"), QStringLiteral("批准部门:"), QStringLiteral("wpID")),
+    };
+    c.save = save;
+    return c;
+}
+
+int goodsRows()
+{
+    return dmHRM().conn.scalar(QStringLiteral("select count(*) from wp_wpzl"))->toInt();
+}
 
 } // namespace
 
@@ -105,6 +135,10 @@ private slots:
     void unfinishedDateIsNormalisedOnSave();
     void cancelWritesNothing();
     void moduleHooksTakePart();
+    void lookupAndDerivedFollowTheUser();
+    void approverPickerFillsTwoFields();
+    void notNumberIsRefusedNamingTheField();
+    void savedButNotCompletedIsNeverAppendedTwice();
 
 private:
     test::TempHome m_home;
@@ -222,11 +256,9 @@ void tst_RecordEditor::saveNewTwiceForOneEmployee()
     e.show();
     // The employee comes from the picker behind the number's button.
     QString pickerName;
-    QTimer::singleShot(0, [&] {
-        auto* picker = qobject_cast<TfrmYgxxList*>(QApplication::activeModalWidget());
-        QVERIFY(picker);
-        pickerName = picker->objectName();
-        picker->findChild<QToolButton*>(QStringLiteral("btnSelect"))->click();
+    test::answerNextDialog<TfrmYgxxList>([&](TfrmYgxxList& picker) {
+        pickerName = picker.objectName();
+        test::click(picker, QStringLiteral("btnSelect"));
     });
     e.findChild<QAction*>(QStringLiteral("actChooseEmployee"))->trigger();
     QCOMPARE(pickerName, QStringLiteral("TfrmYgxxList"));
@@ -394,9 +426,99 @@ void tst_RecordEditor::moduleHooksTakePart()
     e.refuse = false;
     QVERIFY(e.save());
     QVariantMap row;
-    QVERIFY(RecordWriter::read(dmHRM().conn, QStringLiteral("rs_Shgx"), e.stepKey, &row));
+    QVERIFY(RecordWriter::read(dmHRM().conn, QStringLiteral("rs_Shgx"), e.lastSavedKey(), &row));
     QCOMPARE(row.value(QStringLiteral("Qszw")).toString(), QStringLiteral("由模块写入"));
-    QCOMPARE(e.lastSavedKey(), e.stepKey);
+}
+
+void tst_RecordEditor::lookupAndDerivedFollowTheUser()
+{
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from dm_Jcxm")));
+    QVERIFY(RecordWriter::insert(
+        dmHRM().conn, QStringLiteral("dm_Jcxm"),
+        {{QStringLiteral("Jcxm"), QStringLiteral("文具")}, {QStringLiteral("Jcje"), 2.5}}));
+    RecordEditor e(goodsConfig({}));
+    e.show();
+    auto* type = e.control<QComboBox>(QStringLiteral("cbbWplx"));
+    auto* price = e.control<QLineEdit>(QStringLiteral("edtWpdj"));
+    auto* amount = e.control<QLineEdit>(QStringLiteral("edtWpje"));
+    // Filling the combo from its dictionary chose nothing.
+    QVERIFY(price->text().isEmpty());
+
+    type->setCurrentIndex(type->findText(QStringLiteral("文具")));
+    QCOMPARE(price->text(), QStringLiteral("2.5"));
+    e.control<QLineEdit>(QStringLiteral("edtWpsl"))->setText(QStringLiteral("4"));
+    QCOMPARE(amount->text(), QStringLiteral("10"));
+    // A typed name of no item keeps what the last choice filled.
+    type->setEditText(QStringLiteral("没有这项"));
+    QCOMPARE(price->text(), QStringLiteral("2.5"));
+
+    QVERIFY(e.save());
+    QCOMPARE(dmHRM().conn.scalar(QStringLiteral("select wpje from wp_wpzl"))->toDouble(), 10.0);
+
+    // Loading a row shows its values as stored, without looking up or deriving again.
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("update wp_wpzl set wpje=7, wplx='文具'")));
+    RecordEditor edit(goodsConfig({}));
+    edit.setMode(EditorMode::Edit, e.lastSavedKey());
+    edit.show();
+    QCOMPARE(edit.control<QLineEdit>(QStringLiteral("edtWpje"))->text(), QStringLiteral("7"));
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from wp_wpzl")));
+}
+
+void tst_RecordEditor::approverPickerFillsTwoFields()
+{
+    RecordEditor e(goodsConfig({}));
+    e.show();
+    test::answerNextDialog<TfrmYgxxList>([](TfrmYgxxList& picker) { picker.choose(); });
+    e.findChild<QAction*>(QStringLiteral("actbtnEdtPzr"))->trigger();
+    QCOMPARE(e.control<QLineEdit>(QStringLiteral("btnEdtPzr"))->text(), QStringLiteral("张三"));
+    QCOMPARE(e.control<QLineEdit>(QStringLiteral("edtPzbm"))->text(), QStringLiteral("一车间"));
+}
+
+void tst_RecordEditor::notNumberIsRefusedNamingTheField()
+{
+    RecordEditor e(goodsConfig({}));
+    e.show();
+    // The validator keeps most wrong keys out; a pasted or loaded text can still be wrong.
+    e.control<QLineEdit>(QStringLiteral("edtWpsl"))->setValidator(nullptr);
+    e.control<QLineEdit>(QStringLiteral("edtWpsl"))->setText(QStringLiteral("三"));
+    QVERIFY(!e.save());
+    QCOMPARE(MessageBox::lastText(), QStringLiteral("“数量”必须是数字！"));
+    QCOMPARE(goodsRows(), 0);
+}
+
+void tst_RecordEditor::savedButNotCompletedIsNeverAppendedTwice()
+{
+    int calls = 0;
+    const SaveOperation incomplete = [&calls](Database& db, const QVariant& key,
+                                              const QVariantMap& values) {
+        ++calls;
+        const SaveResult r = saveRow(db, QStringLiteral("wp_wpzl"), key, values);
+        return r.written() ? SaveResult::incomplete(r.key, QStringLiteral("档案未改变")) : r;
+    };
+    RecordEditor e(goodsConfig(incomplete));
+    e.show();
+    e.control<QLineEdit>(QStringLiteral("edtWpsl"))->setText(QStringLiteral("1"));
+    e.saveExit();
+    QVERIFY(e.isVisible()); // stays open on the written row
+    QCOMPARE(MessageBox::lastText(), QStringLiteral("档案未改变"));
+    QCOMPARE(e.mode(), EditorMode::Edit);
+    QCOMPARE(e.rowKey(), e.lastSavedKey());
+    e.control<QLineEdit>(QStringLiteral("edtWpsl"))->setText(QStringLiteral("2"));
+    e.saveNew();
+    QCOMPARE(calls, 2);
+    QCOMPARE(goodsRows(), 1);
+    QCOMPARE(dmHRM().conn.scalar(QStringLiteral("select wpsl from wp_wpzl"))->toDouble(), 2.0);
+
+    // A refused save writes nothing and leaves the editor as it was.
+    RecordEditor refused(goodsConfig([](Database&, const QVariant&, const QVariantMap&) {
+        return SaveResult::failed(u"不行"_s);
+    }));
+    refused.show();
+    QVERIFY(!refused.save());
+    QCOMPARE(MessageBox::lastText(), QStringLiteral("不行"));
+    QCOMPARE(refused.mode(), EditorMode::New);
+    QVERIFY(!refused.lastSavedKey().isValid());
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from wp_wpzl")));
 }
 
 QTEST_MAIN(tst_RecordEditor)

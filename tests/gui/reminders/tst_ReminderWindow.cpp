@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/db/TdmHRM.h"
@@ -65,31 +66,12 @@ QStringList shownTitles(QWidget& w)
 // One field of every grid row, top to bottom.
 QStringList column(QWidget& w, const QString& field)
 {
-    const QAbstractItemModel* m = grid(w)->model();
-    int c = -1;
-    for (int i = 0; i < m->columnCount(); ++i) {
-        if (m->headerData(i, Qt::Horizontal, Qt::UserRole)
-                .toString()
-                .compare(field, Qt::CaseInsensitive) == 0)
-            c = i;
-    }
-    QStringList values;
-    for (int r = 0; c >= 0 && r < m->rowCount(); ++r)
-        values << m->index(r, c).data().toString();
-    return values;
+    return test::column(grid(w), field);
 }
 
 void clickTitle(QWidget& w, const QString& title)
 {
-    QHeaderView* h = grid(w)->horizontalHeader();
-    for (int i = 0; i < h->count(); ++i) {
-        if (grid(w)->model()->headerData(i, Qt::Horizontal).toString() == title) {
-            const QPoint at(h->sectionViewportPosition(i) + h->sectionSize(i) / 2, h->height() / 2);
-            QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, at);
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no title ") + title));
+    QVERIFY2(test::clickTitle(grid(w), title), qPrintable(title));
 }
 
 void clickLine(QWidget& w, int line)
@@ -232,10 +214,10 @@ void tst_ReminderWindow::titleClickSorts()
 
     clickTitle(w, QStringLiteral("工号"));
     QCOMPARE(column(w, yggh), (QStringList{"A010", "A005", "A002"}));
-    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(test::drawnArrow(h, h->sortIndicatorSection()), QStringLiteral("▼"));
     clickTitle(w, QStringLiteral("工号"));
     QCOMPARE(column(w, yggh), (QStringList{"A002", "A005", "A010"}));
-    QCOMPARE(h->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(test::drawnArrow(h, h->sortIndicatorSection()), QStringLiteral("▲"));
 
     // An unsorted column changes nothing, the arrow included.
     const int ygghSection = h->sortIndicatorSection();
@@ -247,7 +229,7 @@ void tst_ReminderWindow::titleClickSorts()
     clickTitle(w, QStringLiteral("出生日期"));
     QCOMPARE(column(w, QStringLiteral("Csrq")),
              (QStringList{"1990-03-01", "1980-03-01", "1975-03-15"}));
-    QCOMPARE(h->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(test::drawnArrow(h, h->sortIndicatorSection()), QStringLiteral("▼"));
 
     // Filling the grid again drops the sort and the arrow.
     clickLine(w, 1);

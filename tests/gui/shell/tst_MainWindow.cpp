@@ -11,6 +11,7 @@
 #include "gui/shell/DesktopTools.h"
 #include "gui/shell/MainMenus.h"
 #include "gui/shell/ModuleWindows.h"
+#include "gui/shell/Startup.h"
 #include "gui/shell/TfrmMain.h"
 
 #include <QAction>
@@ -50,6 +51,7 @@ private slots:
     void tipsRunRoundAndNextStartShowsTheFollowingTip();
     void emptyTipsStoreEmptyPosition();
     void dateLines();
+    void chineseClockAndQtDialogs();
     void exitQuestionNoKeepsEverything();
     void lockDisablesMenusSideBarAndButtons();
     void desktopProgramsAndLinks();
@@ -403,11 +405,14 @@ void tst_MainWindow::restoreRecountsAndReloadsTip()
             qWarning("%s", qPrintable(error));
         setTips({{u"7"_s, u"七"_s}, {u"8"_s, u"八"_s}});
         AppSettings::setTipsPos(u"8"_s);
+        // The restore asks for a login again; another operator logs in.
+        login(QStringLiteral("wang"), true);
         return int(QDialog::Accepted);
     });
     child<QToolButton>(w, u"btnRenew"_s)->click();
     QCOMPARE(list->item(0)->text(), QStringLiteral("本日生日的同事有 1 人"));
     QCOMPARE(tip->text(), QStringLiteral("8. 八"));
+    QCOMPARE(child<QLabel>(w, u"stspnUser"_s)->text(), QStringLiteral("wang"));
 
     // A cancelled restore changes nothing.
     ModuleWindows::setFactory(u"TfrmDBRenew"_s, [&](QWidget*, int) {
@@ -503,6 +508,19 @@ void tst_MainWindow::dateLines()
     QCOMPARE(child<QLabel>(w, u"lblTodayCN"_s)->text(), QStringLiteral("丙戌 狗年 十月初六"));
     QCOMPARE(TfrmMain::todayText(QDate(2006, 11, 25)), QStringLiteral("2006年11月25日 星期六"));
     QCOMPARE(TfrmMain::todayText(QDate(2007, 1, 1)), QStringLiteral("2007年01月01日 星期一"));
+}
+
+void tst_MainWindow::chineseClockAndQtDialogs()
+{
+    QVERIFY2(Startup::useChineseLanguage(), "Qt's Chinese translations are not installed");
+    Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+    TfrmMain w;
+    w.setReminderOpener({});
+    w.show();
+    QCOMPARE(child<QLabel>(w, u"stspnClock"_s)->text(), QStringLiteral("2026年12月13日 星期日"));
+    // Qt's own texts, as its file dialog and message boxes show them.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    QCOMPARE(QLocale().toString(1234.5, 'f', 1), QStringLiteral("1,234.5"));
 }
 
 void tst_MainWindow::exitQuestionNoKeepsEverything()

@@ -258,8 +258,16 @@ void tst_Shell::splashPicture()
         QCOMPARE(MessageBox::history().size(), 1);
         QVERIFY(MessageBox::lastText().contains(QStringLiteral("splash.jpg")));
         splash.setStatus(QStringLiteral("正在载入启动参数."));
-        QCOMPARE(splash.findChild<QLabel*>(QStringLiteral("lblStatus"))->text(),
-                 QStringLiteral("正在载入启动参数."));
+        auto* status = splash.findChild<QLabel*>(QStringLiteral("lblStatus"));
+        QCOMPARE(status->text(), QStringLiteral("正在载入启动参数."));
+        // The text stands out from the plain face: some of its pixels are dark.
+        const QImage shot = splash.grab(status->geometry()).toImage();
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        }
+        QVERIFY2(darkest < 128, qPrintable(QString::number(darkest)));
     }
 
     MessageBox::clearHistory();
