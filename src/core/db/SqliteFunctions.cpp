@@ -20,9 +20,11 @@ void jetNow(sqlite3_context* context, int, sqlite3_value**)
 
 bool registerFunctions(sqlite3* handle, QString* error)
 {
-    // Not deterministic: its value changes between statements.
-    const int rc = sqlite3_create_function_v2(handle, "jet_now", 0, SQLITE_UTF8, nullptr, jetNow,
-                                              nullptr, nullptr, nullptr);
+    // Marked deterministic so that a statement evaluates it once, not once or more per row
+    // (reading the clock is slow: it consults the time zone); a new statement reads it again.
+    const int rc =
+        sqlite3_create_function_v2(handle, "jet_now", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   nullptr, jetNow, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = QString::fromUtf8(sqlite3_errmsg(handle));

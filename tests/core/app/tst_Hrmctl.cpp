@@ -12,6 +12,7 @@ private slots:
     void initTestCase();
     void initRefusesExistingDatabase();
     void sqlPrintsRowsAndCounts();
+    void recomputeCountsChangedRows();
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
     void translate();
@@ -71,6 +72,22 @@ void tst_Hrmctl::sqlPrintsRowsAndCounts()
     r = hrmctl({QStringLiteral("sql"), QStringLiteral("select Yggh, Ygxm, Csrq from RS_YGXX")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QStringLiteral("Yggh\tYgxm\tCsrq\n00001\t张三\t\n"));
+}
+
+void tst_Hrmctl::recomputeCountsChangedRows()
+{
+    Run r =
+        hrmctl({QStringLiteral("sql"),
+                QStringLiteral("insert into rs_Ygxx (Yggh, Csrq) values ('r1', #1980-05-06#)")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    r = hrmctl({QStringLiteral("recompute")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(r.out.startsWith(QStringLiteral("recomputed ages and seniority: ")) &&
+                 !r.out.contains(QStringLiteral(": 0 rows")),
+             qPrintable(r.out));
+    // Nothing left to change, whatever the stamp in sys.ini.
+    r = hrmctl({QStringLiteral("recompute")});
+    QCOMPARE(r.out, QStringLiteral("recomputed ages and seniority: 0 rows changed\n"));
 }
 
 void tst_Hrmctl::errorsAreOneLineAndNonZero_data()

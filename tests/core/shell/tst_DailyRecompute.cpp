@@ -17,6 +17,7 @@ private slots:
     void cleanup() { Clock::setFixed({}); }
     void runsOncePerDay();
     void failedRecomputeIsRetried();
+    void writesOnlyChangedRows();
 
 private:
     static QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0)); }
@@ -80,6 +81,31 @@ void tst_DailyRecompute::failedRecomputeIsRetried()
     makeEmployees(db);
     QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Done);
     QCOMPARE(AppSettings::calcAgeFlag(), QStringLiteral("2007-01-02"));
+}
+
+void tst_DailyRecompute::writesOnlyChangedRows()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("recompute3"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("c.db")), nullptr));
+    makeEmployees(db);
+    // Up to date but for one value; no dates at all; a stale value without its date.
+    QVERIFY(db.exec(QStringLiteral(
+        "insert into rs_Ygxx values ('2', '1990-01-01', 17, '2001-01-01', 5, '2001-01-01', 4)")));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx values ('3', null, null, null, null, "
+                                   "null, null)")));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx values ('4', null, 40, null, null, "
+                                   "null, null)")));
+    Clock::setFixed(at(2006, 11, 25));
+    QString error;
+    QCOMPARE(recomputeNow(db, &error), 3); // rows 1, 2 (working years) and 4
+    QCOMPARE(db.scalar(QStringLiteral("select Nl from rs_Ygxx where Yggh='2'"))->toInt(), 17);
+    QVERIFY(db.scalar(QStringLiteral("select Nl from rs_Ygxx where Yggh='4'"))->isNull());
+    QCOMPARE(AppSettings::calcAgeFlag(), QStringLiteral("2006-11-25"));
+    // Again the same day, whatever the stamp: nothing left to change.
+    QCOMPARE(recomputeNow(db, &error), 0);
+    Clock::setFixed(at(2007, 1, 1));
+    QCOMPARE(recomputeNow(db, &error), 2); // everyone with a birth date is a year older
 }
 
 QTEST_GUILESS_MAIN(tst_DailyRecompute)
