@@ -27,8 +27,12 @@ bool configure(QSqlDatabase& db, QString* error)
     QSqlQuery q(db);
     // The first read proves the file is a database at all ("file is not a database").
     // WAL lets readers go on while one program writes; NORMAL sync is safe with WAL.
-    const char* pragmas[] = {"PRAGMA schema_version", "PRAGMA journal_mode=WAL",
-                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF"};
+    // An archive of 100,000 employees and their linked rows is a few hundred megabytes: a
+    // 64 MB page cache (negative: in KiB) and a 256 MB memory map keep a second pass over the
+    // employee table from reading it from the file again.
+    const char* pragmas[] = {"PRAGMA schema_version",     "PRAGMA journal_mode=WAL",
+                             "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF",
+                             "PRAGMA cache_size=-65536",  "PRAGMA mmap_size=268435456"};
     for (const char* p : pragmas) {
         if (!q.exec(QString::fromLatin1(p))) {
             if (error)
