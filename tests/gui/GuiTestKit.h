@@ -43,6 +43,9 @@ bool clickTitle(QTableView* view, const QString& caption);
 // The arrow the header draws on the section: "▼", "▲", or empty.
 QString drawnArrow(const QHeaderView* header, int section);
 
+void answerNextModal(std::function<void(QWidget*)> answer);
+void failNoDialog(const char* expected, const QWidget* found);
+
 // Runs `answer` on the modal window of type T that the next step opens, once the event loop
 // shows it: queue it, then do what opens the window. The test fails when another window (or
 // none) is the modal one.

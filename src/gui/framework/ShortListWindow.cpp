@@ -75,9 +75,12 @@ ShortListWindow::ShortListWindow(const ShortListConfig& config, QWidget* parent)
         listParent = group;
     }
     m_list = new ShortList(listParent, config.gridName);
-    if (listParent != m_splitter)
+    if (listParent != m_splitter) {
         listParent->layout()->addWidget(m_list->view());
-    m_splitter->addWidget(listParent);
+        m_splitter->addWidget(listParent);
+    } else {
+        m_splitter->addWidget(m_list->view());
+    }
     m_splitter->setStretchFactor(0, 1);
     outer->addWidget(m_splitter, 1);
 
