@@ -205,6 +205,10 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
         else if (f.kind == EditorField::Kind::Float) {
             auto* v = new QDoubleValidator(e);
             v->setLocale(QLocale::c());
+            if (f.decimalPlaces >= 0) {
+                v->setDecimals(f.decimalPlaces);
+                v->setNotation(QDoubleValidator::StandardNotation);
+            }
             e->setValidator(v);
         }
         w = e;

@@ -58,6 +58,7 @@ struct EditorField
     QStringList items;       // or these fixed items
     bool typing = true;      // a combo box accepts typed text
     bool wide = false;       // spans the whole width of the dialog (memos always do)
+    int decimalPlaces = -1;  // Float: at most this many decimals can be typed; -1: any
 
     PickFunction pick;        // Picker: what its button opens
     QString pickActionName;   // the button's object name; empty: "act" + objectName
@@ -129,6 +130,12 @@ struct EditorField
     EditorField& noTyping()
     {
         typing = false;
+        return *this;
+    }
+    // Float: typing stops at `places` decimals, in plain notation (amounts in yuan: 2).
+    EditorField& decimals(int places)
+    {
+        decimalPlaces = places;
         return *this;
     }
     EditorField& spanning()

@@ -15,6 +15,10 @@
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/personnel/TfrmJcgl.h"
+#include "gui/personnel/TfrmKhgl.h"
+#include "gui/personnel/TfrmYgdd.h"
+#include "gui/personnel/TfrmZcpd.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -72,10 +76,10 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmJlcf"), exec<TfrmJlcf>},
         {QStringLiteral("TfrmZzxx"), exec<TfrmZzxx>},
         // Personnel work
-        {QStringLiteral("TfrmKhgl"), nullptr},
-        {QStringLiteral("TfrmZcpd"), nullptr},
-        {QStringLiteral("TfrmJcgl"), nullptr},
-        {QStringLiteral("TfrmYgdd"), nullptr},
+        {QStringLiteral("TfrmKhgl"), exec<TfrmKhgl>},
+        {QStringLiteral("TfrmZcpd"), exec<TfrmZcpd>},
+        {QStringLiteral("TfrmJcgl"), exec<TfrmJcgl>},
+        {QStringLiteral("TfrmYgdd"), exec<TfrmYgdd>},
         // Contracts and insurance, resignation and reinstatement
         {QStringLiteral("TfrmHtxx"), nullptr},
         {QStringLiteral("TfrmBxxx"), nullptr},
