@@ -46,6 +46,8 @@ QString drawnArrow(const QHeaderView* header, int section);
 // Runs `answer` on the modal window of type T that the next step opens, once the event loop
 // shows it: queue it, then do what opens the window. The test fails when another window (or
 // none) is the modal one.
+void answerNextModal(std::function<void(QWidget*)> answer);
+void failNoDialog(const char* expected, const QWidget* found);
 template <typename T> void answerNextDialog(std::function<void(T&)> answer)
 {
     answerNextModal([answer = std::move(answer)](QWidget* modal) {
@@ -57,8 +59,6 @@ template <typename T> void answerNextDialog(std::function<void(T&)> answer)
         answer(*window);
     });
 }
-void answerNextModal(std::function<void(QWidget*)> answer);
-void failNoDialog(const char* expected, const QWidget* found);
 
 // Every row of a statement, columns by lower-case name.
 QList<QVariantMap> rows(hrm::Database& db, const QString& sql);

@@ -129,6 +129,7 @@ struct EditorField
     EditorField& noTyping()
     {
         typing = false;
+        pickTyping = false;
         return *this;
     }
     EditorField& spanning()

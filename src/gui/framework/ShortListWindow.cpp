@@ -75,9 +75,12 @@ ShortListWindow::ShortListWindow(const ShortListConfig& config, QWidget* parent)
         listParent = group;
     }
     m_list = new ShortList(listParent, config.gridName);
-    if (listParent != m_splitter)
+    // Without a group the list's view is the splitter's own child already; adding the splitter
+    // to itself would make it its own parent.
+    if (listParent != m_splitter) {
         listParent->layout()->addWidget(m_list->view());
-    m_splitter->addWidget(listParent);
+        m_splitter->addWidget(listParent);
+    }
     m_splitter->setStretchFactor(0, 1);
     outer->addWidget(m_splitter, 1);
 
