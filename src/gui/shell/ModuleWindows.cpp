@@ -15,6 +15,8 @@
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/personnel/TfrmYgfz.h"
+#include "gui/personnel/TfrmYglz.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -79,8 +81,8 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         // Contracts and insurance, resignation and reinstatement
         {QStringLiteral("TfrmHtxx"), nullptr},
         {QStringLiteral("TfrmBxxx"), nullptr},
-        {QStringLiteral("TfrmYglz"), nullptr},
-        {QStringLiteral("TfrmYgfz"), nullptr},
+        {QStringLiteral("TfrmYglz"), exec<TfrmYglz>},
+        {QStringLiteral("TfrmYgfz"), exec<TfrmYgfz>},
         // Training
         {QStringLiteral("TfrmPxxx"), nullptr},
         {QStringLiteral("TfrmPxjh"), nullptr},
