@@ -49,6 +49,8 @@ void failNoDialog(const char* expected, const QWidget* found);
 // Runs `answer` on the modal window of type T that the next step opens, once the event loop
 // shows it: queue it, then do what opens the window. The test fails when another window (or
 // none) is the modal one.
+void answerNextModal(std::function<void(QWidget*)> answer);
+void failNoDialog(const char* expected, const QWidget* found);
 template <typename T> void answerNextDialog(std::function<void(T&)> answer)
 {
     answerNextModal([answer = std::move(answer)](QWidget* modal) {

@@ -19,9 +19,13 @@ struct SaveResult
     enum class State { Saved, SavedIncomplete, Failed };
     State state = State::Failed;
     QVariant key;    // the row written
-    QString message; // Failed: why; SavedIncomplete: what was not done, and why
+    QString message; // Failed: why; SavedIncomplete: what was not done, and why; Saved: what the
+                     // editor says instead of "数据保存成功！", when given
 
-    static SaveResult saved(const QVariant& key) { return {State::Saved, key, {}}; }
+    static SaveResult saved(const QVariant& key, const QString& message = {})
+    {
+        return {State::Saved, key, message};
+    }
     static SaveResult incomplete(const QVariant& key, const QString& message)
     {
         return {State::SavedIncomplete, key, message};

@@ -130,6 +130,7 @@ struct EditorField
     EditorField& noTyping()
     {
         typing = false;
+        pickTyping = false;
         return *this;
     }
     // Float: typing stops at `places` decimals, in plain notation (amounts in yuan: 2).

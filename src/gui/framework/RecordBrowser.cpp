@@ -25,6 +25,7 @@
 #include <QSplitter>
 #include <QSqlQueryModel>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -291,6 +292,7 @@ void RecordBrowser::buildUi()
     }
 
     auto* right = new QWidget(splitter);
+    m_listArea = right;
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(2, 2, 2, 2);
     if (!m_tree) {
@@ -421,11 +423,32 @@ void RecordBrowser::treeSelectionChanged()
         MessageBox::error(this, error);
         return;
     }
+    setDepartmentFilter(filter);
+}
+
+bool RecordBrowser::setDepartmentFilter(const QString& filter)
+{
     if (!m_statement.setFilter(filter))
-        return;
+        return false;
     if (m_leftBox)
         m_statement.setLeftTicked(m_leftBox->isChecked());
     reload();
+    return true;
+}
+
+QTabWidget* RecordBrowser::makePages(const QString& objectName, const QString& firstCaption)
+{
+    auto* splitter = qobject_cast<QSplitter*>(m_listArea->parentWidget());
+    if (!splitter)
+        return nullptr;
+    const QList<int> sizes = splitter->sizes();
+    auto* pages = new QTabWidget;
+    pages->setObjectName(objectName);
+    splitter->insertWidget(splitter->indexOf(m_listArea), pages);
+    pages->addTab(m_listArea, firstCaption);
+    splitter->setStretchFactor(splitter->indexOf(pages), 1);
+    splitter->setSizes(sizes);
+    return pages;
 }
 
 void RecordBrowser::showAll()

@@ -22,6 +22,7 @@ class QLineEdit;
 class QPushButton;
 class QSplitter;
 class QSqlQueryModel;
+class QTabWidget;
 class QTableView;
 class QTimer;
 class QToolBar;
@@ -181,15 +182,15 @@ public:
     bool reload(const QVariant& currentKey = {}, int currentRow = 0);
 
     // The actions of the tool bar, callable by modules and tests.
-    void addRecord();    // "新增"
-    void modifyRecord(); // "修改", double-click
-    void deleteRecord(); // "删除"
-    void showAll();      // "全部", the has-left box
-    void exportList();   // "导出"
-    void gridSettings(); // "表格设置"
-    void findExact();    // "查找" beside the find text
-    void findContains(); // every change of the find text (after a short pause)
-    void choose();       // picker: "选中跳转", double-click
+    void addRecord();            // "新增"
+    void modifyRecord();         // "修改", double-click
+    virtual void deleteRecord(); // "删除"
+    void showAll();              // "全部", the has-left box
+    virtual void exportList();   // "导出"
+    void gridSettings();         // "表格设置"
+    void findExact();            // "查找" beside the find text
+    void findContains();         // every change of the find text (after a short pause)
+    void choose();               // picker: "选中跳转", double-click
 
     // The list.
     QSqlQueryModel* model() const { return m_model; }
@@ -204,6 +205,9 @@ public:
     // when that goes past the first or the last row.
     bool moveCurrent(int delta);
     const BrowserStatement& statement() const { return m_statement; }
+    // Narrows the list to a department filter of the tree ("BmID=3 or BmID=7"; "All": none)
+    // and reloads; what choosing a node does. False, changing nothing, when it is refused.
+    virtual bool setDepartmentFilter(const QString& filter);
 
     // Picker: the row chosen with "选中跳转".
     const QVariantMap& chosenRow() const { return m_chosen; }
@@ -232,6 +236,9 @@ protected:
     virtual QString treeFilter(QTreeWidgetItem* node, QString* error);
     // After every reload.
     virtual void reloaded() {}
+    // For a window with several pages: puts the find panel and the list into the first page of
+    // a page control in their place, and gives the page control for the module's other pages.
+    QTabWidget* makePages(const QString& objectName, const QString& firstCaption);
 
 private:
     void buildUi();
@@ -263,6 +270,7 @@ private:
     QComboBox* m_filterBox = nullptr;
     QLineEdit* m_findText = nullptr;
     QTimer* m_findTimer = nullptr;
+    QWidget* m_listArea = nullptr; // the find panel and the list
     QGroupBox* m_gridGroup = nullptr;
     QSplitter* m_listSplitter = nullptr;
     QTableView* m_grid = nullptr;

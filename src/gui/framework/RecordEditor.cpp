@@ -315,7 +315,8 @@ void RecordEditor::saveDone(const SaveResult& result)
     m_lastSaved = result.key;
     emit saved(result.key);
     if (result.state == SaveResult::State::Saved)
-        MessageBox::information(this, QStringLiteral("数据保存成功！"));
+        MessageBox::information(this, result.message.isEmpty() ? QStringLiteral("数据保存成功！")
+                                                               : result.message);
     else
         MessageBox::warning(this, result.message);
 }

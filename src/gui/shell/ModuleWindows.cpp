@@ -19,6 +19,8 @@
 #include "gui/personnel/TfrmKhgl.h"
 #include "gui/personnel/TfrmYgdd.h"
 #include "gui/personnel/TfrmZcpd.h"
+#include "gui/personnel/TfrmYgfz.h"
+#include "gui/personnel/TfrmYglz.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -83,8 +85,8 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         // Contracts and insurance, resignation and reinstatement
         {QStringLiteral("TfrmHtxx"), nullptr},
         {QStringLiteral("TfrmBxxx"), nullptr},
-        {QStringLiteral("TfrmYglz"), nullptr},
-        {QStringLiteral("TfrmYgfz"), nullptr},
+        {QStringLiteral("TfrmYglz"), exec<TfrmYglz>},
+        {QStringLiteral("TfrmYgfz"), exec<TfrmYgfz>},
         // Training
         {QStringLiteral("TfrmPxxx"), nullptr},
         {QStringLiteral("TfrmPxjh"), nullptr},
