@@ -43,6 +43,10 @@ bool clickTitle(QTableView* view, const QString& caption);
 // The arrow the header draws on the section: "▼", "▲", or empty.
 QString drawnArrow(const QHeaderView* header, int section);
 
+// Runs `answer` on whatever window is modal once the event loop shows it (nullptr: none).
+void answerNextModal(std::function<void(QWidget*)> answer);
+void failNoDialog(const char* expected, const QWidget* found);
+
 // Runs `answer` on the modal window of type T that the next step opens, once the event loop
 // shows it: queue it, then do what opens the window. The test fails when another window (or
 // none) is the modal one.
@@ -57,8 +61,6 @@ template <typename T> void answerNextDialog(std::function<void(T&)> answer)
         answer(*window);
     });
 }
-void answerNextModal(std::function<void(QWidget*)> answer);
-void failNoDialog(const char* expected, const QWidget* found);
 
 // Every row of a statement, columns by lower-case name.
 QList<QVariantMap> rows(hrm::Database& db, const QString& sql);
