@@ -14,6 +14,7 @@
 #include "gui/archive/TfrmXxjl.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
+#include "gui/contracts/TfrmBxxx.h"
 #include "gui/contracts/TfrmHtxx.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/wages/TfrmZtgl.h"
@@ -79,7 +80,7 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmYgdd"), nullptr},
         // Contracts and insurance, resignation and reinstatement
         {QStringLiteral("TfrmHtxx"), exec<TfrmHtxx>},
-        {QStringLiteral("TfrmBxxx"), nullptr},
+        {QStringLiteral("TfrmBxxx"), exec<TfrmBxxx>},
         {QStringLiteral("TfrmYglz"), nullptr},
         {QStringLiteral("TfrmYgfz"), nullptr},
         // Training

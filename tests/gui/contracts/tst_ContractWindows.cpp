@@ -7,6 +7,7 @@
 #include "core/shell/LoginInfo.h"
 #include "core/shell/Rights.h"
 #include "gui/contracts/AssociatedFileOpener.h"
+#include "gui/contracts/TfrmBxxx.h"
 #include "gui/contracts/TfrmHtlx.h"
 #include "gui/contracts/TfrmHtxq.h"
 #include "gui/contracts/TfrmHtxx.h"
@@ -137,7 +138,8 @@ void tst_ContractWindows::mainWindowOpensTheModules()
     w.setReminderOpener({});
     w.show();
     for (const auto& [entry, right, caption] :
-         {std::tuple{u"mniHtxx"_s, u"N11"_s, u"合同信息管理"_s}}) {
+         {std::tuple{u"mniHtxx"_s, u"N11"_s, u"合同信息管理"_s},
+          std::tuple{u"mniBxxx"_s, u"N13"_s, u"员工保险信息管理"_s}}) {
         setRights(u"N01"_s);
         MessageBox::clearHistory();
         w.entryAction(entry)->trigger();
@@ -161,7 +163,8 @@ void tst_ContractWindows::windowsDeclareRealColumns()
 {
     // Find fields and editor fields name real columns, and every grid key has columns.
     std::unique_ptr<RecordBrowser> browsers[] = {
-        std::make_unique<TfrmHtxx>(), std::make_unique<TfrmHtxq>(), std::make_unique<TfrmYgzzxx>()};
+        std::make_unique<TfrmHtxx>(), std::make_unique<TfrmHtxq>(), std::make_unique<TfrmYgzzxx>(),
+        std::make_unique<TfrmBxxx>()};
     for (auto& b : browsers) {
         b->show();
         const TableDef* def = schema::findTable(b->config().table);
@@ -171,8 +174,8 @@ void tst_ContractWindows::windowsDeclareRealColumns()
         QVERIFY2(!b->gridView()->columns().isEmpty(), qPrintable(b->config().gridKey));
         QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::lastText()));
     }
-    for (const EditorConfig& c :
-         {TfrmHtxxEdit::config(), TfrmHtxqInfo::config(), TfrmHtlxInfo::config()}) {
+    for (const EditorConfig& c : {TfrmHtxxEdit::config(), TfrmHtxqInfo::config(),
+                                  TfrmBxxxInfo::config(), TfrmHtlxInfo::config()}) {
         const TableDef* def = schema::findTable(c.table);
         for (const EditorField& f : c.fields)
             QVERIFY2(f.column.isEmpty() || def->hasColumn(f.column), qPrintable(f.column));
