@@ -43,6 +43,7 @@ bool clickTitle(QTableView* view, const QString& caption);
 // The arrow the header draws on the section: "▼", "▲", or empty.
 QString drawnArrow(const QHeaderView* header, int section);
 
+// Runs `answer` on whatever window is modal once the event loop shows it (nullptr: none).
 void answerNextModal(std::function<void(QWidget*)> answer);
 void failNoDialog(const char* expected, const QWidget* found);
 

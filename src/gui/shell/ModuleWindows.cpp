@@ -14,13 +14,15 @@
 #include "gui/archive/TfrmXxjl.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
+#include "gui/contracts/TfrmBxxx.h"
+#include "gui/contracts/TfrmHtxx.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/personnel/TfrmJcgl.h"
 #include "gui/personnel/TfrmKhgl.h"
 #include "gui/personnel/TfrmYgdd.h"
-#include "gui/personnel/TfrmZcpd.h"
 #include "gui/personnel/TfrmYgfz.h"
 #include "gui/personnel/TfrmYglz.h"
+#include "gui/personnel/TfrmZcpd.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -83,8 +85,8 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmJcgl"), exec<TfrmJcgl>},
         {QStringLiteral("TfrmYgdd"), exec<TfrmYgdd>},
         // Contracts and insurance, resignation and reinstatement
-        {QStringLiteral("TfrmHtxx"), nullptr},
-        {QStringLiteral("TfrmBxxx"), nullptr},
+        {QStringLiteral("TfrmHtxx"), exec<TfrmHtxx>},
+        {QStringLiteral("TfrmBxxx"), exec<TfrmBxxx>},
         {QStringLiteral("TfrmYglz"), exec<TfrmYglz>},
         {QStringLiteral("TfrmYgfz"), exec<TfrmYgfz>},
         // Training
