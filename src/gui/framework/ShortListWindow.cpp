@@ -77,7 +77,8 @@ ShortListWindow::ShortListWindow(const ShortListConfig& config, QWidget* parent)
     m_list = new ShortList(listParent, config.gridName);
     if (listParent != m_splitter)
         listParent->layout()->addWidget(m_list->view());
-    m_splitter->addWidget(listParent);
+    // Without a group the list is the splitter's own child; the splitter never takes itself.
+    m_splitter->addWidget(listParent == m_splitter ? m_list->view() : listParent);
     m_splitter->setStretchFactor(0, 1);
     outer->addWidget(m_splitter, 1);
 
