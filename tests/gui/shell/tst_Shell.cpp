@@ -340,8 +340,9 @@ void tst_Shell::startupFailureSkipsRemainingSteps()
     {
         Database db(QStringLiteral("breaker"));
         QVERIFY(db.openSqlite(TdmHRM::localPath(), nullptr));
-        // The database refuses the recompute's updates.
-        QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx (Yggh) values ('001')")));
+        // The database refuses the recompute's updates (of a row whose age is due).
+        QVERIFY(db.exec(
+            QStringLiteral("insert into rs_Ygxx (Yggh, Csrq) values ('001', '1980-01-01')")));
         QVERIFY(db.exec(QStringLiteral("create trigger refuse before update on rs_Ygxx "
                                        "begin select raise(abort, 'refused by trigger'); end")));
     }
