@@ -281,6 +281,12 @@ void tst_ResignationWindows::windowListsBothPagesAndFollowsTheRecord()
     click(w, u"chkFzFlag"_s);
     QCOMPARE(certificates->employee(), departed);
     QCOMPARE(certificates->rowCount(), 1);
+    // The first page's find searches the resignation records, reinstated ones included.
+    test::type(w, u"edtLzxx"_s, u"0001"_s);
+    w.findContains();
+    QCOMPARE(w.rowCount(), 2);
+    w.showAll();
+    QCOMPARE(w.rowCount(), 1);
 
     w.pages()->setCurrentIndex(1);
     RecordBrowser* left = w.leftEmployees();
