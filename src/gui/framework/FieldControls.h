@@ -58,6 +58,7 @@ struct EditorField
     QStringList items;       // or these fixed items
     bool typing = true;      // a combo box accepts typed text
     bool wide = false;       // spans the whole width of the dialog (memos always do)
+    bool digits = false;     // a number box takes digits and "." only (no sign, no exponent)
 
     PickFunction pick;        // Picker: what its button opens
     QString pickActionName;   // the button's object name; empty: "act" + objectName
@@ -129,6 +130,11 @@ struct EditorField
     EditorField& noTyping()
     {
         typing = false;
+        return *this;
+    }
+    EditorField& digitsOnly()
+    {
+        digits = true;
         return *this;
     }
     EditorField& spanning()
