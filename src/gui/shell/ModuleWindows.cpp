@@ -15,6 +15,8 @@
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/goods/TfrmWpMovements.h"
+#include "gui/goods/TfrmWpzl.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -85,10 +87,10 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmPxxx"), nullptr},
         {QStringLiteral("TfrmPxjh"), nullptr},
         // Goods
-        {QStringLiteral("TfrmWpzl"), nullptr},
-        {QStringLiteral("TfrmWpcg"), nullptr},
-        {QStringLiteral("TfrmWply"), nullptr},
-        {QStringLiteral("TfrmWpgh"), nullptr},
+        {QStringLiteral("TfrmWpzl"), exec<TfrmWpzl>},
+        {QStringLiteral("TfrmWpcg"), exec<TfrmWpcg>},
+        {QStringLiteral("TfrmWply"), exec<TfrmWply>},
+        {QStringLiteral("TfrmWpgh"), exec<TfrmWpgh>},
         // Attendance
         {QStringLiteral("TfrmKqxm"), nullptr},
         {QStringLiteral("TfrmKqjl"), nullptr},
