@@ -17,6 +17,8 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/goods/TfrmWpMovements.h"
 #include "gui/goods/TfrmWpzl.h"
+#include "gui/training/TfrmPxjh.h"
+#include "gui/training/TfrmPxxx.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -84,8 +86,8 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmYglz"), nullptr},
         {QStringLiteral("TfrmYgfz"), nullptr},
         // Training
-        {QStringLiteral("TfrmPxxx"), nullptr},
-        {QStringLiteral("TfrmPxjh"), nullptr},
+        {QStringLiteral("TfrmPxxx"), exec<TfrmPxxx>},
+        {QStringLiteral("TfrmPxjh"), exec<TfrmPxjh>},
         // Goods
         {QStringLiteral("TfrmWpzl"), exec<TfrmWpzl>},
         {QStringLiteral("TfrmWpcg"), exec<TfrmWpcg>},
