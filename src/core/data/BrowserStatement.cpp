@@ -76,6 +76,11 @@ bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fie
                      QStringLiteral(" like :_FindText escape '") + likeEscape() + u'\'';
         m_findParams.insert(QStringLiteral("_FindText"), containsPattern(text));
     }
+    if (!m_condition.isEmpty()) {
+        m_findSql += m_findSql.contains(QStringLiteral(" where "))
+                         ? QStringLiteral(" and (") + m_condition + u')'
+                         : QStringLiteral(" where (") + m_condition + u')';
+    }
     m_find = true;
     m_sortColumn.clear();
     return true;
@@ -104,6 +109,8 @@ bool BrowserStatement::setEquals(const QString& column, const QString& value)
 QString BrowserStatement::wherePart() const
 {
     QStringList terms;
+    if (!m_condition.isEmpty())
+        terms << u'(' + m_condition + u')';
     if (m_hasLeft)
         terms << LeftCondition;
     if (!m_equalsValue.isEmpty())

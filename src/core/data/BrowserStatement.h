@@ -57,6 +57,10 @@ public:
     // bound `value`; an empty value is no condition. False when the column is not plain.
     bool setEquals(const QString& column, const QString& value);
     const QString& equalsValue() const { return m_equalsValue; }
+    // A condition from code that every statement keeps, finds included ("xygh=true and
+    // xghsl>0" of a picker that lists only some rows); empty: none.
+    void setCondition(const QString& condition) { m_condition = condition; }
+    const QString& condition() const { return m_condition; }
 
     void setLeftTicked(bool ticked) { m_leftTicked = ticked; }
     bool leftTicked() const { return m_leftTicked; }
@@ -96,6 +100,7 @@ private:
     QString m_filter;
     QString m_equalsColumn;
     QString m_equalsValue;
+    QString m_condition;
 
     bool m_find = false;
     QString m_findSql;

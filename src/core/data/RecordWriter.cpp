@@ -265,8 +265,10 @@ bool loadDictionary(Database& db, const QString& table, const QString& column, Q
             *error = QStringLiteral("数据表 %1 没有字段 %2").arg(def->name, column);
         return false;
     }
+    // Only the one column: a dictionary read from a table with secrets (the operators' login
+    // names) must not bring the other columns along.
     Dataset ds(db);
-    ds.setSql(QStringLiteral("select * from ") + def->name);
+    ds.setSql(QStringLiteral("select ") + col->name + QStringLiteral(" from ") + def->name);
     if (!ds.open()) {
         if (error)
             *error = ds.lastError();

@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 
 namespace hrm {
 
@@ -202,7 +204,10 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
             e->setReadOnly(true);
         else if (f.kind == EditorField::Kind::Integer)
             e->setValidator(new QIntValidator(e));
-        else if (f.kind == EditorField::Kind::Float) {
+        else if (f.kind == EditorField::Kind::Float && f.digits) {
+            e->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), e));
+        } else if (f.kind == EditorField::Kind::Float) {
             auto* v = new QDoubleValidator(e);
             v->setLocale(QLocale::c());
             if (f.decimalPlaces >= 0) {

@@ -59,6 +59,7 @@ struct EditorField
     bool typing = true;      // a combo box accepts typed text
     bool wide = false;       // spans the whole width of the dialog (memos always do)
     int decimalPlaces = -1;  // Float: at most this many decimals can be typed; -1: any
+    bool digits = false;     // a number box takes digits and "." only (no sign, no exponent)
 
     PickFunction pick;        // Picker: what its button opens
     QString pickActionName;   // the button's object name; empty: "act" + objectName
@@ -137,6 +138,11 @@ struct EditorField
     EditorField& decimals(int places)
     {
         decimalPlaces = places;
+        return *this;
+    }
+    EditorField& digitsOnly()
+    {
+        digits = true;
         return *this;
     }
     EditorField& spanning()

@@ -113,6 +113,7 @@ struct BrowserConfig
     QString hasLeftCaption;       // "查看离职人员社会关系"; empty: no has-left box
     bool hasLeftInverted = false; // the box lists rows with LzFlag false when ticked
     QString hint;                 // the status pane stspn1
+    QString condition;            // kept by every statement, finds included; from code only
 
     QString table;       // the table the list shows, whose row key edit and delete use
     QString gridKey;     // "frmShgx_grdShgx"

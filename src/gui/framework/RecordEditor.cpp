@@ -11,6 +11,7 @@
 #include "gui/framework/TovDateEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -44,6 +45,25 @@ RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
     outer->addStretch();
 
     auto* buttons = new QHBoxLayout;
+    if (config.keepAddingBox) {
+        auto* next = new QCheckBox(QStringLiteral("连续新增(&C)"), this);
+        next->setObjectName(QStringLiteral("chkSaveNext"));
+        QPushButton* help = plainButton(this, QStringLiteral("btnHelp"), QStringLiteral("帮助"));
+        QPushButton* ok = plainButton(this, QStringLiteral("btnOK"), QStringLiteral("确定"));
+        QPushButton* cancel =
+            plainButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消"));
+        buttons->addWidget(next);
+        buttons->addStretch();
+        buttons->addWidget(ok);
+        buttons->addWidget(cancel);
+        buttons->addWidget(help);
+        outer->addLayout(buttons);
+        connect(ok, &QPushButton::clicked, this, &RecordEditor::confirm);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        auto* shortcut = new QShortcut(QKeySequence::Save, this);
+        connect(shortcut, &QShortcut::activated, this, &RecordEditor::confirm);
+        return;
+    }
     QPushButton* help = plainButton(this, QStringLiteral("RzbtnHelp"), QStringLiteral("帮助"));
     QPushButton* saveNew =
         plainButton(this, QStringLiteral("RzbtnSaveNew"), QStringLiteral("保存新增"));
@@ -314,10 +334,11 @@ void RecordEditor::saveDone(const SaveResult& result)
     }
     m_lastSaved = result.key;
     emit saved(result.key);
-    if (result.state == SaveResult::State::Saved)
-        MessageBox::information(this, result.message.isEmpty() ? QStringLiteral("数据保存成功！")
-                                                               : result.message);
-    else
+    if (result.state == SaveResult::State::Saved) {
+        if (!m_config.keepAddingBox)
+            MessageBox::information(
+                this, result.message.isEmpty() ? QStringLiteral("数据保存成功！") : result.message);
+    } else
         MessageBox::warning(this, result.message);
 }
 
@@ -325,6 +346,20 @@ void RecordEditor::saveNew()
 {
     if (!save())
         return;
+    clearControls(true);
+    setMode(EditorMode::New);
+    focusFirstField();
+}
+
+void RecordEditor::confirm()
+{
+    if (!save())
+        return;
+    auto* next = findChild<QCheckBox*>(QStringLiteral("chkSaveNext"));
+    if (!next || !next->isChecked()) {
+        accept();
+        return;
+    }
     clearControls(true);
     setMode(EditorMode::New);
     focusFirstField();

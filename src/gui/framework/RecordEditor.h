@@ -46,6 +46,11 @@ struct EditorConfig
     // The save in core that writes the row and whatever goes with it, in one transaction;
     // empty: the plain save of the row into `table`.
     SaveOperation save;
+
+    // "确定" and "取消" with the box "连续新增(&C)" (chkSaveNext) instead of "保存新增" and
+    // "保存退出", and no message after a save: a ticked box empties the editor for the next
+    // row, otherwise it closes.
+    bool keepAddingBox = false;
 };
 
 // The employee header: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
@@ -86,6 +91,7 @@ public:
     bool save();
     void saveNew();  // "保存新增"
     void saveExit(); // "保存退出"
+    void confirm();  // "确定" of an editor with the keep-adding box
 
     // Controls by object name.
     QWidget* control(const QString& objectName) const;
@@ -117,6 +123,8 @@ protected:
     virtual bool validate() { return true; }
     // Further columns to write, or changes to the collected ones.
     virtual void collect(QVariantMap& values) { Q_UNUSED(values) }
+    // Empties the controls as for a new row; `forNextRow` keeps the fields declared keep().
+    void clearFields(bool forNextRow) { clearControls(forNextRow); }
 
     Database& database() const;
     // The grid the module's own controls are laid out in (two label/control pairs a row), for

@@ -17,12 +17,16 @@
 #include "gui/contracts/TfrmBxxx.h"
 #include "gui/contracts/TfrmHtxx.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/goods/TfrmWpMovements.h"
+#include "gui/goods/TfrmWpzl.h"
 #include "gui/personnel/TfrmJcgl.h"
 #include "gui/personnel/TfrmKhgl.h"
 #include "gui/personnel/TfrmYgdd.h"
 #include "gui/personnel/TfrmYgfz.h"
 #include "gui/personnel/TfrmYglz.h"
 #include "gui/personnel/TfrmZcpd.h"
+#include "gui/training/TfrmPxjh.h"
+#include "gui/training/TfrmPxxx.h"
 #include "gui/wages/TfrmZtgl.h"
 
 #include <QDialog>
@@ -90,13 +94,13 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmYglz"), exec<TfrmYglz>},
         {QStringLiteral("TfrmYgfz"), exec<TfrmYgfz>},
         // Training
-        {QStringLiteral("TfrmPxxx"), nullptr},
-        {QStringLiteral("TfrmPxjh"), nullptr},
+        {QStringLiteral("TfrmPxxx"), exec<TfrmPxxx>},
+        {QStringLiteral("TfrmPxjh"), exec<TfrmPxjh>},
         // Goods
-        {QStringLiteral("TfrmWpzl"), nullptr},
-        {QStringLiteral("TfrmWpcg"), nullptr},
-        {QStringLiteral("TfrmWply"), nullptr},
-        {QStringLiteral("TfrmWpgh"), nullptr},
+        {QStringLiteral("TfrmWpzl"), exec<TfrmWpzl>},
+        {QStringLiteral("TfrmWpcg"), exec<TfrmWpcg>},
+        {QStringLiteral("TfrmWply"), exec<TfrmWply>},
+        {QStringLiteral("TfrmWpgh"), exec<TfrmWpgh>},
         // Attendance
         {QStringLiteral("TfrmKqxm"), nullptr},
         {QStringLiteral("TfrmKqjl"), nullptr},

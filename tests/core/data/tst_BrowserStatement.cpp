@@ -34,6 +34,7 @@ private slots:
     void findMatchesTextLiterally_data();
     void findMatchesTextLiterally();
     void findIgnoresBaseAndRefusesForeignColumns();
+    void conditionStaysWithFiltersAndFinds();
     void escapeSurvivesTranslation();
     void sortRunsInTheDatabaseAndIsDroppedByReload();
     void sortCycle();
@@ -135,6 +136,24 @@ void tst_BrowserStatement::whereComposition()
     // "全部" drops the department but keeps the box.
     b.resetFilter();
     QCOMPARE(b.wherePart(), hasLeft ? QStringLiteral("where LzFlag=:_LzFlag ") : QString());
+}
+
+void tst_BrowserStatement::conditionStaysWithFiltersAndFinds()
+{
+    // The relatives of serving employees only, whatever the tree or the find asks.
+    BrowserStatement b(QStringLiteral("select * from rs_Shgx "), {});
+    b.setCondition(QStringLiteral("LzFlag=false"));
+    QCOMPARE(names(b.statement()).size(), 6);
+    QVERIFY(b.setFilter(QStringLiteral("BmID=1")));
+    QCOMPARE(b.wherePart(), QStringLiteral("where (LzFlag=false) and (BmID=1)"));
+    QCOMPARE(names(b.statement()).size(), 2); // 张三 of department 2 has left
+    const QList<FindField> fields{{QStringLiteral("亲属姓名"), QStringLiteral("Qsxm")}};
+    QVERIFY(b.setFind(QStringLiteral("rs_Shgx"), fields, 0, QStringLiteral("张三"),
+                      BrowserStatement::FindMode::Contains));
+    QCOMPARE(names(b.statement()), QStringList{QStringLiteral("张三!")});
+    QVERIFY(b.setFind(QStringLiteral("rs_Shgx"), fields, 0, QString(),
+                      BrowserStatement::FindMode::Contains));
+    QCOMPARE(names(b.statement()).size(), 6);
 }
 
 void tst_BrowserStatement::filterRefusesAnythingButIdTerms_data()
