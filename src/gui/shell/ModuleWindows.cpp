@@ -14,6 +14,8 @@
 #include "gui/archive/TfrmXxjl.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
+#include "gui/attendance/TfrmKqhz.h"
+#include "gui/attendance/TfrmKqyf.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/wages/TfrmZtgl.h"
 
@@ -92,8 +94,8 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         // Attendance
         {QStringLiteral("TfrmKqxm"), nullptr},
         {QStringLiteral("TfrmKqjl"), nullptr},
-        {QStringLiteral("TfrmKqhz"), nullptr},
-        {QStringLiteral("TfrmKqyf"), nullptr},
+        {QStringLiteral("TfrmKqhz"), exec<TfrmKqhz>},
+        {QStringLiteral("TfrmKqyf"), exec<TfrmKqyf>},
         // Wages
         {QStringLiteral("TfrmZtgl"), run<&TfrmZtgl::run>},
         // Database maintenance: restore and initialisation close with Accepted when done

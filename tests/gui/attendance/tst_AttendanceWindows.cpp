@@ -1,0 +1,222 @@
+#include "GuiTestKit.h"
+#include "TestSupport.h"
+
+#include "core/attendance/AttendanceMonth.h"
+#include "core/db/TdmHRM.h"
+#include "gui/attendance/TfrmKqhz.h"
+#include "gui/attendance/TfrmKqyf.h"
+#include "gui/attendance/TfrmXjKqhzYf.h"
+#include "gui/framework/GridView.h"
+#include "gui/framework/MessageBox.h"
+#include "gui/framework/ShortList.h"
+#include "gui/shell/ModuleWindows.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace hrm;
+using namespace Qt::Literals::StringLiterals;
+using test::setRights;
+
+class tst_AttendanceWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { dmHRM().close(); }
+    void init();
+
+    void entriesOpenTheWindows();
+    void newMonthDialogChecksAndFormsTheKey();
+    void monthsCreateLockUnlockDelete();
+    void summaryColumnsAndSteps();
+
+private:
+    void exec(const QString& sql, const QVariantMap& params = {});
+    test::TempHome m_home;
+};
+
+void tst_AttendanceWindows::initTestCase()
+{
+    MessageBox::setHeadless(true);
+    QString error;
+    QVERIFY2(dmHRM().create(TdmHRM::localPath(), u"pw"_s, &error), qPrintable(error));
+}
+
+void tst_AttendanceWindows::exec(const QString& sql, const QVariantMap& params)
+{
+    QString error;
+    QVERIFY2(dmHRM().conn.exec(sql, params, &error), qPrintable(error));
+}
+
+void tst_AttendanceWindows::init()
+{
+    MessageBox::clearHistory();
+    setRights(u"N31,N32,N33,N34,N35,N36"_s);
+    for (const QString& t : {u"kq_Kqhz"_s, u"kq_Kqyf"_s, u"kq_Kqxm"_s, u"kq_Kqjl"_s, u"rs_Ygxx"_s})
+        exec(u"delete from "_s + t);
+    exec(
+        u"insert into rs_Ygxx (Yggh, Ygxm, BmID, Bmmc, Zw) values ('001', '张三', 2, '一车间', '工人')"_s);
+    exec(
+        u"insert into rs_Ygxx (Yggh, Ygxm, BmID, Bmmc, Zw) values ('002', '李四', 2, '一车间', '工人')"_s);
+}
+
+void tst_AttendanceWindows::entriesOpenTheWindows()
+{
+    for (const QString& name : {u"TfrmKqyf"_s, u"TfrmKqhz"_s}) {
+        QVERIFY(ModuleWindows::isBuilt(name));
+        bool opened = false;
+        test::answerNextModal([&](QWidget* w) {
+            opened = w && w->objectName() == name;
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        });
+        ModuleWindows::open(nullptr, name);
+        QVERIFY2(opened, qPrintable(name));
+    }
+}
+
+void tst_AttendanceWindows::newMonthDialogChecksAndFormsTheKey()
+{
+    TfrmXjKqhzYf d;
+    QCOMPARE(test::text(d, u"cbbNian"_s), QDate::currentDate().toString(u"yyyy"_s));
+    QCOMPARE(test::text(d, u"cbbYue"_s), QDate::currentDate().toString(u"MM"_s));
+    test::type(d, u"cbbNian"_s, QString());
+    d.saveExit();
+    QCOMPARE(MessageBox::lastText(), u"请正确输入【年份】！"_s);
+    QCOMPARE(MessageBox::lastCaption(), u"提示"_s);
+    QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
+    test::type(d, u"cbbNian"_s, u"2024"_s);
+    test::type(d, u"cbbYue"_s, QString());
+    d.saveExit();
+    QCOMPARE(MessageBox::lastText(), u"请正确输入【月份】！"_s);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    test::type(d, u"cbbYue"_s, u"5"_s);
+    d.saveExit();
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(d.monthKey(), u"2024-5"_s); // as typed
+}
+
+void tst_AttendanceWindows::monthsCreateLockUnlockDelete()
+{
+    TfrmKqyf w;
+    w.show();
+    const auto newMonth = [&](const QString& month) {
+        test::answerNextDialog<TfrmXjKqhzYf>([month](TfrmXjKqhzYf& d) {
+            test::type(d, u"cbbNian"_s, u"2024"_s);
+            test::type(d, u"cbbYue"_s, month);
+            d.saveExit();
+        });
+        w.addMonth();
+    };
+    newMonth(u"02"_s);
+    newMonth(u"03"_s);
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(test::column(w.list()->view(), u"Kqyf"_s), (QStringList{u"2024-03"_s, u"2024-02"_s}));
+    QCOMPARE(w.currentMonth(), u"2024-03"_s);
+    QVERIFY(!test::child<QLabel>(w, u"pnlJd"_s)->isVisible());
+    newMonth(u"03"_s);
+    QCOMPARE(MessageBox::lastText(), u"要新增的月份已经存在！"_s);
+    QCOMPARE(dmHRM().conn.scalar(u"select count(*) from kq_Kqhz"_s)->toInt(), 4);
+
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    w.lockMonth();
+    QCOMPARE(test::column(w.list()->view(), u"Sdzt"_s), (QStringList{u"正常"_s, u"正常"_s}));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    w.lockMonth();
+    QCOMPARE(MessageBox::lastText(),
+             u"您确定要锁定【2024-03】的考勤信息吗？\n锁定之后不能再修改！"_s);
+    QCOMPARE(test::column(w.list()->view(), u"Sdzt"_s), (QStringList{u"锁定"_s, u"正常"_s}));
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    w.unlockMonth();
+    QCOMPARE(test::column(w.list()->view(), u"Sdzt"_s), (QStringList{u"正常"_s, u"正常"_s}));
+
+    // Opening shows the summary of the selected month.
+    test::answerNextDialog<TfrmKqhz>([](TfrmKqhz& s) {
+        QCOMPARE(s.month(), u"2024-03"_s);
+        QCOMPARE(test::column(s.grid(), u"Ssyf"_s), (QStringList{u"2024-03"_s, u"2024-03"_s}));
+        s.reject();
+    });
+    w.openMonth();
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    w.deleteMonth();
+    QCOMPARE(MessageBox::lastText(), u"您确定要删除【2024-03】的考勤信息吗！"_s);
+    QCOMPARE(test::column(w.list()->view(), u"Kqyf"_s), QStringList{u"2024-02"_s});
+    QCOMPARE(dmHRM().conn.scalar(u"select count(*) from kq_Kqhz"_s)->toInt(), 2);
+}
+
+void tst_AttendanceWindows::summaryColumnsAndSteps()
+{
+    exec(
+        u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Xskd, Sfxs) values (2, '事假', '平时录入项目', 90, 1)"_s);
+    exec(
+        u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Xskd, Sfxs) values (1, '出勤', '平时录入项目', 70, 0)"_s);
+    exec(
+        u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Xskd, Sfxs, Gs) values (3, '合计', '自动计算项目', 70, 1, 'Kq1+Kq2')"_s);
+    QVERIFY(createMonth(dmHRM().conn, u"2024-03"_s).ok());
+    QVERIFY(createMonth(dmHRM().conn, u"2024-04"_s).ok());
+    exec(u"insert into kq_Kqjl (Yggh, Kqxm, Xmsz, Ssyf) values ('001', '出勤', 20, '2024-03')"_s);
+    exec(u"insert into kq_Kqjl (Yggh, Kqxm, Xmsz, Ssyf) values ('001', '事假', 1.5, '2024-03')"_s);
+
+    TfrmKqhz w;
+    w.show();
+    QStringList captions;
+    for (const GridColumnSetting& c : w.gridView()->columns())
+        captions << c.caption;
+    // Hidden items have no column; shown ones follow the fixed columns in number order.
+    QCOMPARE(captions, (QStringList{u"所属月份"_s, u"锁定"_s, u"工号"_s, u"姓名"_s, u"性别"_s,
+                                    u"所属部门"_s, u"职务"_s, u"事假"_s, u"合计"_s}));
+    QCOMPARE(w.gridView()->columns().at(7).width, 90);
+    QCOMPARE(w.rowCount(), 4);
+    QVERIFY(w.toolButton(u"btnSjhz"_s)->isVisible());
+    for (const QString& hidden : {u"btnNew"_s, u"btnDel"_s, u"btnSet"_s})
+        QVERIFY(!w.toolButton(hidden) || !w.toolButton(hidden)->isVisible());
+
+    w.sumData();
+    QCOMPARE(MessageBox::lastText(), u"请选择要汇总的考勤月份！"_s);
+
+    w.setMonth(u"2024-03"_s);
+    QCOMPARE(w.rowCount(), 2);
+    setRights(u"N33"_s);
+    MessageBox::clearHistory();
+    w.sumData();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::lastCaption(), u"限制操作"_s);
+    QCOMPARE(dmHRM()
+                 .conn.scalar(u"select Kq1 from kq_Kqhz where Yggh='001' and Ssyf='2024-03'"_s)
+                 ->toDouble(),
+             0.0);
+
+    setRights(u"N33,N34"_s);
+    w.sumData();
+    QCOMPARE(MessageBox::lastText(), u"【2024-03】月份考勤数据汇总完成！"_s);
+    w.calculateData();
+    QCOMPARE(MessageBox::lastText(), u"考勤数据计算完成！"_s);
+    QVERIFY(w.selectKey(
+        dmHRM()
+            .conn.scalar(u"select RowKey from kq_Kqhz where Yggh='001' and Ssyf='2024-03'"_s)
+            .value()));
+    QCOMPARE(w.currentValues().value(u"Kq3"_s).toDouble(), 21.5);
+
+    QVERIFY(setMonthLocked(dmHRM().conn, u"2024-03"_s, true).ok());
+    for (const auto step : {&TfrmKqhz::sumData, &TfrmKqhz::calculateData, &TfrmKqhz::zeroData}) {
+        MessageBox::clearHistory();
+        (w.*step)();
+        QCOMPARE(MessageBox::lastText(), lockedMonthText());
+    }
+    QVERIFY(setMonthLocked(dmHRM().conn, u"2024-03"_s, false).ok());
+    MessageBox::clearHistory();
+    w.zeroData();
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(dmHRM()
+                 .conn.scalar(u"select Kq3 from kq_Kqhz where Yggh='001' and Ssyf='2024-03'"_s)
+                 ->toDouble(),
+             0.0);
+}
+
+QTEST_MAIN(tst_AttendanceWindows)
+#include "tst_AttendanceWindows.moc"
