@@ -4,6 +4,7 @@
 #include "core/attendance/AttendanceMonth.h"
 #include "core/db/TdmHRM.h"
 #include "gui/attendance/TfrmKqhz.h"
+#include "gui/attendance/TfrmKqjl.h"
 #include "gui/attendance/TfrmKqyf.h"
 #include "gui/attendance/TfrmXjKqhzYf.h"
 #include "gui/framework/GridView.h"
@@ -33,6 +34,7 @@ private slots:
     void newMonthDialogChecksAndFormsTheKey();
     void monthsCreateLockUnlockDelete();
     void summaryColumnsAndSteps();
+    void recordEditorChecksAndDerivesTheMonth();
 
 private:
     void exec(const QString& sql, const QVariantMap& params = {});
@@ -66,7 +68,7 @@ void tst_AttendanceWindows::init()
 
 void tst_AttendanceWindows::entriesOpenTheWindows()
 {
-    for (const QString& name : {u"TfrmKqyf"_s, u"TfrmKqhz"_s}) {
+    for (const QString& name : {u"TfrmKqyf"_s, u"TfrmKqhz"_s, u"TfrmKqjl"_s}) {
         QVERIFY(ModuleWindows::isBuilt(name));
         bool opened = false;
         test::answerNextModal([&](QWidget* w) {
@@ -216,6 +218,57 @@ void tst_AttendanceWindows::summaryColumnsAndSteps()
                  .conn.scalar(u"select Kq3 from kq_Kqhz where Yggh='001' and Ssyf='2024-03'"_s)
                  ->toDouble(),
              0.0);
+}
+
+void tst_AttendanceWindows::recordEditorChecksAndDerivesTheMonth()
+{
+    exec(u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx) values (1, '出勤', '平时录入项目')"_s);
+    exec(u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx) values (2, '合计', '自动计算项目')"_s);
+    TfrmKqjl w;
+    w.show();
+    test::answerNextDialog<TfrmKqjlInfo>([](TfrmKqjlInfo& e) {
+        auto* items = test::child<QComboBox>(e, u"cbbKqxm"_s);
+        QCOMPARE(items->count(), 1); // calculated items are not offered
+        QCOMPARE(items->itemText(0), u"出勤"_s);
+        EmployeeHandOver zhang;
+        zhang.yggh = u"001"_s;
+        zhang.ygxm = u"张三"_s;
+        zhang.bmId = 2;
+        zhang.bmmc = u"一车间"_s;
+        zhang.zw = u"工人"_s;
+        e.setEmployee(zhang);
+        test::type(e, u"cbbKqxm"_s, u"出勤"_s);
+        test::type(e, u"edtXmsz"_s, u"1.5"_s);
+        test::type(e, u"edtKsrq"_s, u"2024-03-01"_s);
+        QVERIFY(!e.save());
+        QCOMPARE(MessageBox::lastText(), u"【考勤日期】输入不正确，请重新输入！"_s);
+        test::type(e, u"edtKqrq"_s, u"2024-03-31"_s);
+        e.saveNew();
+        QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
+        // The employee stays for the next record; the value starts at 0 again.
+        QCOMPARE(test::text(e, u"btnEdtYggh"_s), u"001"_s);
+        QCOMPARE(test::text(e, u"edtXmsz"_s).toDouble(), 0.0);
+        QCOMPARE(test::text(e, u"cbbKqxm"_s), QString());
+        e.reject();
+    });
+    w.addRecord();
+    const QList<QVariantMap> saved = test::rows(dmHRM().conn, u"select * from kq_Kqjl"_s);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().value(u"ssyf"_s).toString(), u"2024-03"_s);
+    QCOMPARE(saved.first().value(u"xmsz"_s).toDouble(), 1.5);
+    QCOMPARE(saved.first().value(u"ygzw"_s).toString(), u"工人"_s);
+    QCOMPARE(w.rowCount(), 1);
+
+    // Viewing needs N31 only; deleting needs N32.
+    setRights(u"N31"_s);
+    MessageBox::clearHistory();
+    w.deleteRecord();
+    QCOMPARE(MessageBox::lastCaption(), u"限制操作"_s);
+    setRights(u"N31,N32"_s);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    w.deleteRecord();
+    QCOMPARE(MessageBox::history().last().text, u"您确定要删除当前选中的【考勤信息】记录吗？"_s);
+    QCOMPARE(w.rowCount(), 0);
 }
 
 QTEST_MAIN(tst_AttendanceWindows)
