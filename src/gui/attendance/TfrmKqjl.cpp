@@ -110,7 +110,7 @@ void TfrmKqjlInfo::collect(QVariantMap& values)
 {
     // The record belongs to the month of its attendance date.
     values.insert(u"Ssyf"_s, fieldValue(*field(u"edtKqrq"_s)).toDate().toString(u"yyyy-MM"_s));
-    if (values.value(u"Xmsz"_s).isNull())
+    if (values.value(u"Xmsz"_s).toString().trimmed().isEmpty())
         values.insert(u"Xmsz"_s, 0.0);
 }
 

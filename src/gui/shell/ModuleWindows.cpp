@@ -16,6 +16,7 @@
 #include "gui/archive/TfrmZzxx.h"
 #include "gui/attendance/TfrmKqhz.h"
 #include "gui/attendance/TfrmKqjl.h"
+#include "gui/attendance/TfrmKqxm.h"
 #include "gui/attendance/TfrmKqyf.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/wages/TfrmZtgl.h"
@@ -93,7 +94,7 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmWply"), nullptr},
         {QStringLiteral("TfrmWpgh"), nullptr},
         // Attendance
-        {QStringLiteral("TfrmKqxm"), nullptr},
+        {QStringLiteral("TfrmKqxm"), exec<TfrmKqxm>},
         {QStringLiteral("TfrmKqjl"), exec<TfrmKqjl>},
         {QStringLiteral("TfrmKqhz"), exec<TfrmKqhz>},
         {QStringLiteral("TfrmKqyf"), exec<TfrmKqyf>},

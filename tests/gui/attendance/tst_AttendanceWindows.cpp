@@ -5,6 +5,7 @@
 #include "core/db/TdmHRM.h"
 #include "gui/attendance/TfrmKqhz.h"
 #include "gui/attendance/TfrmKqjl.h"
+#include "gui/attendance/TfrmKqxm.h"
 #include "gui/attendance/TfrmKqyf.h"
 #include "gui/attendance/TfrmXjKqhzYf.h"
 #include "gui/framework/GridView.h"
@@ -14,6 +15,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -35,6 +37,8 @@ private slots:
     void monthsCreateLockUnlockDelete();
     void summaryColumnsAndSteps();
     void recordEditorChecksAndDerivesTheMonth();
+    void itemEditorChecksInOrder();
+    void formulaEditorWritesChecksAndSaves();
 
 private:
     void exec(const QString& sql, const QVariantMap& params = {});
@@ -68,7 +72,7 @@ void tst_AttendanceWindows::init()
 
 void tst_AttendanceWindows::entriesOpenTheWindows()
 {
-    for (const QString& name : {u"TfrmKqyf"_s, u"TfrmKqhz"_s, u"TfrmKqjl"_s}) {
+    for (const QString& name : {u"TfrmKqyf"_s, u"TfrmKqhz"_s, u"TfrmKqjl"_s, u"TfrmKqxm"_s}) {
         QVERIFY(ModuleWindows::isBuilt(name));
         bool opened = false;
         test::answerNextModal([&](QWidget* w) {
@@ -269,6 +273,120 @@ void tst_AttendanceWindows::recordEditorChecksAndDerivesTheMonth()
     w.deleteRecord();
     QCOMPARE(MessageBox::history().last().text, u"您确定要删除当前选中的【考勤信息】记录吗？"_s);
     QCOMPARE(w.rowCount(), 0);
+}
+
+void tst_AttendanceWindows::itemEditorChecksInOrder()
+{
+    TfrmKqxm w;
+    w.show();
+    test::answerNextDialog<TfrmKqxmInfo>([](TfrmKqxmInfo& e) {
+        QCOMPARE(test::text(e, u"cbbXmlx"_s), u"平时录入项目"_s);
+        QCOMPARE(test::text(e, u"edtXskd"_s), u"70"_s);
+        QVERIFY(!test::child<QPushButton>(e, u"RzbtnJsgs"_s)->isEnabled());
+        const QList<std::tuple<QString, QString, QString>> refused{
+            {QString(), u"出勤"_s, u"请正确输入“序号”！"_s},
+            {u"0"_s, u"出勤"_s, u"【序号】只能时 1～60 间的整数！"_s},
+            {u"61"_s, u"出勤"_s, u"【序号】只能时 1～60 间的整数！"_s},
+            {u"1"_s, u"  "_s, u"请正确输入【考勤项目】！"_s}};
+        for (const auto& [number, name, message] : refused) {
+            test::type(e, u"edtXmxh"_s, number);
+            test::type(e, u"edtKqxm"_s, name);
+            QVERIFY(!e.save());
+            QCOMPARE(MessageBox::lastText(), message);
+        }
+        test::type(e, u"edtKqxm"_s, u" 出勤 "_s);
+        e.saveNew();
+        QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
+        test::type(e, u"edtXmxh"_s, u"1"_s);
+        test::type(e, u"edtKqxm"_s, u"事假"_s);
+        QVERIFY(!e.save());
+        QCOMPARE(MessageBox::lastText(), u"您输入的【序号】已经存在，请重新输入！"_s);
+        test::type(e, u"edtXmxh"_s, u"60"_s);
+        test::type(e, u"cbbXmlx"_s, u"其他"_s);
+        QVERIFY(!test::child<QPushButton>(e, u"RzbtnJsgs"_s)->isEnabled());
+        test::type(e, u"cbbXmlx"_s, u"自动计算项目"_s);
+        QVERIFY(test::child<QPushButton>(e, u"RzbtnJsgs"_s)->isEnabled());
+        test::answerNextDialog<TfrmKqjsgs>([](TfrmKqjsgs& f) {
+            f.appendItem(0);
+            test::click(f, u"btnKey3"_s); // "+"
+            test::click(f, u"btnKey1"_s); // "2"
+            QCOMPARE(f.displayFormula(), u"{出勤}+2"_s);
+            f.save();
+        });
+        e.editFormula();
+        QCOMPARE(e.columnFormula(), u"Kq1+2"_s);
+        test::type(e, u"edtXskd"_s, QString());
+        e.saveNew();
+        // The next item starts without a formula.
+        QVERIFY(e.displayFormula().isEmpty() && e.columnFormula().isEmpty());
+        e.reject();
+    });
+    w.addEntry();
+    const QList<QVariantMap> items =
+        test::rows(dmHRM().conn, u"select * from kq_Kqxm order by Xmxh"_s);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).value(u"kqxm"_s).toString(), u"出勤"_s);
+    QCOMPARE(items.at(1).value(u"jsgs"_s).toString(), u"{出勤}+2"_s);
+    QCOMPARE(items.at(1).value(u"gs"_s).toString(), u"Kq1+2"_s);
+    QCOMPARE(items.at(1).value(u"xskd"_s).toInt(), 70);
+    QCOMPARE(test::column(w.grid(), u"Xmxh"_s), (QStringList{u"1"_s, u"60"_s}));
+
+    // Changing an item may give it another item's number.
+    w.grid()->selectRow(1);
+    test::answerNextDialog<TfrmKqxmInfo>([](TfrmKqxmInfo& e) {
+        QCOMPARE(e.columnFormula(), u"Kq1+2"_s);
+        test::type(e, u"edtXmxh"_s, u"1"_s);
+        // Cancelling the formula editor keeps the formulas.
+        test::answerNextDialog<TfrmKqjsgs>([](TfrmKqjsgs& f) {
+            test::click(f, u"RzbtnQk"_s);
+            f.reject();
+        });
+        e.editFormula();
+        QCOMPARE(e.displayFormula(), u"{出勤}+2"_s);
+        QVERIFY(e.save());
+        e.reject();
+    });
+    w.modifyEntry();
+    QCOMPARE(dmHRM().conn.scalar(u"select count(*) from kq_Kqxm where Xmxh=1"_s)->toInt(), 2);
+
+    MessageBox::setNextAnswer(QMessageBox::Ok);
+    w.deleteEntry();
+    QCOMPARE(MessageBox::history().last().text, u"您确定要删除当前选中的【考勤项目】信息吗？"_s);
+    test::click(w, u"btnSx"_s);
+    QCOMPARE(test::column(w.grid(), u"Xmxh"_s).size(), 1);
+}
+
+void tst_AttendanceWindows::formulaEditorWritesChecksAndSaves()
+{
+    exec(u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx) values (3, '出勤', '平时录入项目')"_s);
+    TfrmKqjsgs f;
+    f.show();
+    const QList<std::pair<QString, bool>> cases{
+        {u"{出勤}*0.5"_s, true},
+        {u"{出勤}{旷工"_s, true}, // the open tail is dropped
+        {u"{旷工}+1"_s, false},
+        {u"{出勤}+"_s, false},
+        {u"{出勤};delete from kq_Kqhz"_s, false},
+        {u"sum({出勤})"_s, false}};
+    for (const auto& [formula, ok] : cases) {
+        MessageBox::clearHistory();
+        f.setFormulas(formula, QString());
+        f.check();
+        QCOMPARE(MessageBox::history().isEmpty(), ok);
+        if (!ok) {
+            QVERIFY(MessageBox::lastText().startsWith(u"公式错误！"_s));
+            QCOMPARE(MessageBox::lastCaption(), u"提示"_s);
+            MessageBox::clearHistory();
+            f.save(); // refused silently; the editor stays open
+            QVERIFY(MessageBox::history().isEmpty());
+            QCOMPARE(f.result(), int(QDialog::Rejected));
+            QCOMPARE(f.displayFormula(), formula);
+        }
+    }
+    f.setFormulas(u"{出勤}{旷工"_s, QString());
+    f.save();
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(f.columnFormula(), u"Kq3"_s);
 }
 
 QTEST_MAIN(tst_AttendanceWindows)
