@@ -126,7 +126,10 @@ QString columnDefinition(const ColumnDef& column, Dialect dialect)
 
 QString indexName(const TableDef& table, const QString& column)
 {
-    return QStringLiteral("ix_%1_%2").arg(table.name, column);
+    // An index over several columns ("Ssyf, Kqxm") is named after all of them.
+    QString name = column;
+    name.replace(QStringLiteral(", "), QStringLiteral("_"));
+    return QStringLiteral("ix_%1_%2").arg(table.name, name);
 }
 
 QString createIndexStatement(const TableDef& table, const QString& column, Dialect,

@@ -37,7 +37,7 @@ struct TableDef
     QString name;             // as the documents spell it, e.g. "rs_Ygxx"
     QString key;              // row key assigned by the database, never reused
     QList<ColumnDef> columns; // every column but the key, in order
-    QStringList indexes;      // columns that get an index of their own ("Yggh", ...)
+    QStringList indexes;      // columns that get an index of their own ("Yggh", "Ssyf, Kqxm")
 
     const ColumnDef* column(QStringView columnName) const; // without regard to case
     QStringList columnNames() const;                       // without the key

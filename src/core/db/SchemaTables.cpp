@@ -310,7 +310,8 @@ QList<TableDef> employeeTables()
                     .date({u"Ksrq"_s, u"Jsrq"_s, u"Kqrq"_s})
                     .text({u"Ssyf"_s})
                     .memo({u"eNote"_s}),
-                {u"Ssyf"_s});
+                // The summing reads a month's records item by item, employee by employee.
+                {u"Ssyf"_s, u"Ssyf, Kqxm, Yggh"_s});
     Cols summary;
     summary.text({u"Ssyf"_s}).boolean({u"Sd"_s}).link();
     // A summary row holds 0 until the month is first summed.

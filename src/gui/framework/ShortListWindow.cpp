@@ -44,6 +44,7 @@ QString textOf(const QString& button)
         {QStringLiteral("btndel"), QStringLiteral("删除")},
         {QStringLiteral("btnexport"), QStringLiteral("导出")},
         {QStringLiteral("btnprint"), QStringLiteral("打印")},
+        {QStringLiteral("btnsx"), QStringLiteral("刷新")},
         {QStringLiteral("btnexit"), QStringLiteral("退出")}};
     return texts.value(button.toLower());
 }
@@ -90,6 +91,7 @@ ShortListWindow::ShortListWindow(const ShortListConfig& config, QWidget* parent)
         {QStringLiteral("btndel"), &ShortListWindow::deleteEntry},
         {QStringLiteral("btnexport"), &ShortListWindow::exportList},
         {QStringLiteral("btnprint"), &ShortListWindow::printList},
+        {QStringLiteral("btnsx"), &ShortListWindow::refreshList},
         {QStringLiteral("btnexit"), &ShortListWindow::reject}};
     auto* row = new QHBoxLayout;
     for (const QString& name : config.buttons) {
@@ -225,6 +227,11 @@ void ShortListWindow::exportList()
     if (m_list->rowCount() == 0)
         return;
     TfrmExport::run(this, m_list->view(), listTitle());
+}
+
+void ShortListWindow::refreshList()
+{
+    m_list->reload(currentKey());
 }
 
 void ShortListWindow::printList()

@@ -41,7 +41,7 @@ struct ShortListConfig
     DeleteQuestion deleteQuestion;
 
     // The buttons in order, of "btnHelp", "btnNew", "btnModif", "btnDel", "btnExport",
-    // "btnPrint", "btnExit"; on a tool bar above the list or in a row below it.
+    // "btnPrint", "btnSx" (refresh), "btnExit"; on a tool bar above the list or in a row below it.
     QStringList buttons{QStringLiteral("btnNew"), QStringLiteral("btnModif"),
                         QStringLiteral("btnDel"), QStringLiteral("btnHelp"),
                         QStringLiteral("btnExit")};
@@ -65,6 +65,7 @@ public:
     void deleteEntry(); // "删除"
     void exportList();  // "导出"
     void printList();   // "打印"
+    void refreshList(); // "刷新": the statement run again, the current row kept
 
     // The editor of one opening, following the list; the buttons show it modally. nullptr
     // when the operator lacks the right (the message was shown) or, to change, when the list

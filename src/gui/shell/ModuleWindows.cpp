@@ -14,6 +14,10 @@
 #include "gui/archive/TfrmXxjl.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzxx.h"
+#include "gui/attendance/TfrmKqhz.h"
+#include "gui/attendance/TfrmKqjl.h"
+#include "gui/attendance/TfrmKqxm.h"
+#include "gui/attendance/TfrmKqyf.h"
 #include "gui/contracts/TfrmBxxx.h"
 #include "gui/contracts/TfrmHtxx.h"
 #include "gui/framework/MessageBox.h"
@@ -102,10 +106,10 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmWply"), exec<TfrmWply>},
         {QStringLiteral("TfrmWpgh"), exec<TfrmWpgh>},
         // Attendance
-        {QStringLiteral("TfrmKqxm"), nullptr},
-        {QStringLiteral("TfrmKqjl"), nullptr},
-        {QStringLiteral("TfrmKqhz"), nullptr},
-        {QStringLiteral("TfrmKqyf"), nullptr},
+        {QStringLiteral("TfrmKqxm"), exec<TfrmKqxm>},
+        {QStringLiteral("TfrmKqjl"), exec<TfrmKqjl>},
+        {QStringLiteral("TfrmKqhz"), exec<TfrmKqhz>},
+        {QStringLiteral("TfrmKqyf"), exec<TfrmKqyf>},
         // Wages
         {QStringLiteral("TfrmZtgl"), run<&TfrmZtgl::run>},
         // Database maintenance: restore and initialisation close with Accepted when done

@@ -16,6 +16,7 @@ private slots:
     void errorsAreOneLineAndNonZero_data();
     void errorsAreOneLineAndNonZero();
     void translate();
+    void attendance();
 
 private:
     struct Run
@@ -126,6 +127,59 @@ void tst_Hrmctl::translate()
     QCOMPARE(r.out, QStringLiteral("delete from rs_Bxxx where yggh=? and LzFlag=1\n"));
     r = hrmctl({QStringLiteral("translate"), QStringLiteral("--dialect=postgresql"), jet});
     QCOMPARE(r.out, QStringLiteral("delete from rs_Bxxx where yggh=? and LzFlag=true\n"));
+}
+
+void tst_Hrmctl::attendance()
+{
+    const auto sql = [this](const QString& statement) {
+        const Run r = hrmctl({QStringLiteral("sql"), statement});
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+    };
+    sql(QStringLiteral("insert into rs_Ygxx (Yggh, Ygxm) values (\"A1\", \"甲\")"));
+    sql(QStringLiteral(
+        "insert into kq_Kqxm (Xmxh, Kqxm, Xmlx) values (1, \"出勤\", \"平时录入项目\")"));
+    sql(QStringLiteral("insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Gs) values (2, \"半\", "
+                       "\"自动计算项目\", \"Kq1/2\")"));
+    sql(QStringLiteral(
+        "insert into kq_Kqjl (Yggh, Kqxm, Xmsz, Ssyf) values (\"A1\", \"出勤\", 7, \"2024-03\")"));
+
+    Run r = hrmctl(
+        {QStringLiteral("attendance"), QStringLiteral("formula"), QStringLiteral("{出勤}*0.5+1")});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QStringLiteral("Kq1*0.5+1\n"));
+    r = hrmctl({QStringLiteral("attendance"), QStringLiteral("formula"),
+                QStringLiteral("{出勤}; drop table kq_Kqhz")});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("公式错误！")));
+    QCOMPARE(r.err.count(u'\n'), 1);
+
+    const auto step = [this](const QString& name) {
+        return hrmctl({QStringLiteral("attendance"), name, QStringLiteral("2024-03")});
+    };
+    // The employee added by the statement test above is serving too.
+    QCOMPARE(step(QStringLiteral("create-month")).out, QStringLiteral("2 rows created\n"));
+    r = step(QStringLiteral("create-month"));
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains(QStringLiteral("要新增的月份已经存在！")));
+    QCOMPARE(step(QStringLiteral("sum")).code, 0);
+    QCOMPARE(step(QStringLiteral("calculate")).out, QStringLiteral("考勤数据计算完成！\n"));
+    r = hrmctl(
+        {QStringLiteral("sql"), QStringLiteral("select Kq1, Kq2 from kq_Kqhz where Yggh=\"A1\"")});
+    QCOMPARE(r.out, QStringLiteral("Kq1\tKq2\n7\t3.5\n"));
+    QCOMPARE(step(QStringLiteral("lock")).code, 0);
+    for (const QString& refused :
+         {QStringLiteral("zero"), QStringLiteral("sum"), QStringLiteral("calculate")}) {
+        r = step(refused);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("【锁定】")), qPrintable(r.err));
+    }
+    QCOMPARE(step(QStringLiteral("unlock")).code, 0);
+    QCOMPARE(step(QStringLiteral("zero")).code, 0);
+    QCOMPARE(step(QStringLiteral("delete-month")).out, QStringLiteral("2 rows deleted\n"));
+    QCOMPARE(step(QStringLiteral("delete-month")).code, 1);
+    QCOMPARE(
+        hrmctl({QStringLiteral("attendance"), QStringLiteral("frob"), QStringLiteral("x")}).code,
+        2);
 }
 
 QTEST_GUILESS_MAIN(tst_Hrmctl)
