@@ -84,11 +84,29 @@ struct CellRange
     QString reference; // as the file writes it, e.g. "A1:C1"
 };
 
+// A cell that holds something, with its spreadsheet column (0 = A).
+struct RawCell
+{
+    int column = 0;
+    SheetCell cell;
+};
+
+// A row as the file holds it: only the cells with something in them, left to right. A row is
+// never as wide as its last column: one cell far to the right must not cost thousands.
+struct RawRow
+{
+    int number = 0;
+    QList<RawCell> cells;
+
+    // Sets the cell of a column; the last one of a column wins. Empty cells are not kept.
+    void put(int column, SheetCell cell);
+};
+
 // Rows as a format reader finds them, before the header is taken apart.
 struct RawSheet
 {
     QString name;
-    QList<SheetRow> rows;    // in row order; cells by spreadsheet column, may be ragged
+    QList<RawRow> rows;      // in row order
     QList<CellRange> merges; // merged blocks, where the format records them (.xlsx)
 };
 

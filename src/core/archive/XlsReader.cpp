@@ -107,17 +107,13 @@ bool readXls(const QString& fileName, RawSheet* raw, QString* error)
     raw->rows.clear();
     raw->rows.reserve(int(rows));
     for (unsigned int r = 0; r < rows; ++r) {
-        SheetRow row;
+        RawRow row;
         row.number = int(r) + 1;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
             if ((rc = freexl_get_cell_value(xls.get(), r, c, &v)) != FREEXL_OK)
                 return failWith(u"第%1行第%2列：%3"_s.arg(r + 1).arg(columnLetters(c), whyNot(rc)));
-            SheetCell cell = cellOf(v);
-            if (cell.isEmpty())
-                continue;
-            row.cells.resize(c + 1);
-            row.cells[c] = std::move(cell);
+            row.put(c, cellOf(v));
         }
         raw->rows.append(std::move(row));
     }

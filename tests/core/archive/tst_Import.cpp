@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +29,14 @@ QByteArray fixtureBytes(const QString& name)
 // The columns of the sample files, in the order their headers come.
 const QString sampleColumns = u"Yggh,Ygxm,Ygxb,Bmmc,Zw,Xl,Sfzh,Csrq,Rzrq,Lxdh,Mz,Hyzk,Jl"_s;
 
+// The most memory the process has held so far.
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(hrm::SheetCell)
@@ -39,6 +49,7 @@ private slots:
     void cleanupTestCase() { dmHRM().close(); }
     void init();
 
+    void wideRowsStaySmall();
     void sampleFilesImportAlike();
     void xlsxCellKindsAndDateSystems();
     void serialDatesAndDateFormats_data();
@@ -119,6 +130,26 @@ QStringList tst_Import::dump(const QString& columns)
         lines << cells.join(u'|');
     }
     return lines;
+}
+
+// A cell in the last column a worksheet can have must not widen every row to 16,384 cells: the
+// sheet costs what its cells cost.
+void tst_Import::wideRowsStaySmall()
+{
+    const long before = peakKilobytes();
+    EmployeeImport imp(dmHRM().conn);
+    QString error;
+    QVERIFY2(imp.loadMapping(&error) && imp.openFile(fixture(u"wide-rows.xlsx"_s), &error),
+             qPrintable(error));
+    const Sheet& sheet = imp.sheet();
+    QCOMPARE(sheet.headers, (QStringList{u"员工工号"_s, u"姓名"_s, u"备注"_s}));
+    QCOMPARE(sheet.columnsAt, (QList<int>{0, 1, 16383}));
+    QCOMPARE(sheet.rows.size(), 300);
+    QCOMPARE(sheet.rows.last().cells.at(2).text, u"x"_s);
+    imp.assign(imp.targetIndex(u"Jl"_s), u"备注"_s);
+    QCOMPARE(imp.run().rows, 300);
+    const long grown = peakKilobytes() - before;
+    QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
 }
 
 void tst_Import::sampleFilesImportAlike()
