@@ -110,6 +110,22 @@ struct RawSheet
     QList<CellRange> merges; // merged blocks, where the format records them (.xlsx)
 };
 
+// What the walk over a 97-2003 workbook's containers found.
+struct XlsLayout
+{
+    bool noWorkbook = false;  // the compound file holds no workbook stream
+    int sheets = 0;           // sheets the workbook lists
+    bool embedded = false;    // a sheet holds a part of its own (an embedded chart)
+    qint64 dimensionRows = 0; // rows the first sheet declares (its last row + 1)
+    qint64 cellRows = 0;      // the first sheet's last row with a cell record + 1
+};
+
+// Proves a 97-2003 workbook whole before its cells are read: every sector chain of the compound
+// file stays inside the file, and the workbook stream is an unbroken run of records, with every
+// sheet the workbook lists from its BOF to its EOF and no declared sheet size beyond the format.
+// False with `why` naming the damage.
+bool checkXlsStructure(QByteArrayView file, XlsLayout* layout, QString* why);
+
 bool readXls(const QString& fileName, RawSheet* raw, QString* error);
 bool readXlsx(const QString& fileName, RawSheet* raw, QString* error);
 bool readCsv(const QString& fileName, RawSheet* raw, QString* error);

@@ -498,8 +498,32 @@ void tst_Import::badFiles_data()
         wide += "列" + QByteArray::number(i) + (i < 61 ? "," : "\n");
     wide += "1\n";
 
+    // One byte of the sample changed: the `which`-th record that starts with `head` gets
+    // `value` at `at` bytes into it.
+    const auto damaged = [&xls](const QByteArray& head, int which, int at, char value) {
+        QByteArray bytes = xls;
+        qsizetype found = -1;
+        for (int i = 0; i <= which; ++i)
+            found = bytes.indexOf(head, found + 1);
+        if (found < 0)
+            qFatal("no record %s in the sample", head.toHex().constData());
+        bytes[found + at] = value;
+        return bytes;
+    };
+    const QByteArray labelSst("\xFD\x00\x0A\x00", 4);
+
     QTest::newRow("truncated xlsx") << u"a.xlsx"_s << xlsx.left(xlsx.size() / 2) << u"已损坏"_s;
     QTest::newRow("truncated xls") << u"a.xls"_s << xls.left(1000) << u"无法读取 Excel 文件"_s;
+    // A reader that passes over what it cannot read would give a part of these as the whole.
+    QTest::newRow("xls cut short") << u"a.xls"_s << xls.left(xls.size() * 3 / 4) << u"已损坏"_s;
+    QTest::newRow("xls cell length")
+        << u"a.xls"_s << damaged(labelSst, 100, 2, '\x5F') << u"已损坏"_s;
+    QTest::newRow("xls cell kind")
+        << u"a.xls"_s << damaged(labelSst, 100, 1, '\x55') << u"已损坏"_s;
+    QTest::newRow("xls sheet list")
+        << u"a.xls"_s << damaged(QByteArray("\x85\x00", 2), 0, 0, '\x84') << u"已损坏"_s;
+    QTest::newRow("xls workbook record length")
+        << u"a.xls"_s << damaged(QByteArray("\x93\x02\x04\x00", 4), 1, 2, '\x51') << u"已损坏"_s;
     QTest::newRow("xlsx named xls") << u"b.xls"_s << xlsx << u"扩展名是 .xls"_s;
     QTest::newRow("web page named xls")
         << u"c.xls"_s << QByteArray("<html><table><tr><td>工号</td></tr></table></html>")
@@ -535,6 +559,8 @@ void tst_Import::badFiles()
     QVERIFY(!readSpreadsheet(file, &sheet, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(u'\n'));
+    if (message == u"已损坏")
+        QVERIFY2(!error.contains(u"没有工作表"_s), qPrintable(error));
 
     // The import does not get as far as the database.
     EmployeeImport imp(dmHRM().conn);
@@ -641,6 +667,12 @@ void tst_Import::commandLine()
     QVERIFY2(err.contains(u"第7行“出生日期”"_s), qPrintable(err));
     std::tie(code, out, err) = hrmctl({u"sql"_s, u"select count(*) from rs_Ygxx"_s});
     QCOMPARE(out.split(u'\n').value(1), u"20"_s);
+
+    // A sheet with nothing under its titles is refused here as the window refuses it.
+    std::tie(code, out, err) = hrmctl(
+        {u"import"_s, writeFile(u"titles.csv"_s, "工号,姓名\n"), u"--map"_s, u"Yggh=工号"_s});
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains(u"只有标题行"_s), qPrintable(err));
 
     std::tie(code, out, err) = hrmctl({u"import"_s, fixture(u"merged-header.xlsx"_s)});
     QCOMPARE(code, 1);
