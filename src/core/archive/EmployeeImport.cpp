@@ -387,6 +387,8 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     }
     insert.finish();
     QString error;
+    if (m_fixDepartments && !fixDepartments(m_db, m_def->name, nullptr, &error))
+        return failWith(u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
     if (!tx.commit(&error))
         return failWith(error);
     out.status = ImportOutcome::Status::Imported;

@@ -67,6 +67,7 @@ private slots:
     void badFiles();
     void gbkAndUtf8Decoding();
     void departmentFixUp();
+    void departmentsSetInTheImportsTransaction();
     void commandLine();
 
 private:
@@ -614,6 +615,28 @@ void tst_Import::departmentFixUp()
     QCOMPARE(idsOf.value(u"生产部"_s), QSet<int>({0})); // no such department
     QCOMPARE(idsOf.value(u"所有部门"_s), QSet<int>({0}));
     QCOMPARE(updated, 3 + 2); // three 人事部 and two 财务部 rows among the twenty
+}
+
+// The rows and their departments are kept together: a fix-up that fails takes the rows along.
+void tst_Import::departmentsSetInTheImportsTransaction()
+{
+    Database& db = dmHRM().conn;
+    QVERIFY(db.exec(u"insert into dm_bmxx (ID, PID, Bmmc) values (3, 0, '人事部')"_s));
+    EmployeeImport imp(db);
+    QVERIFY(imp.loadMapping() && imp.openFile(fixture(u"employees-sample.csv"_s)));
+    imp.assign(imp.targetIndex(u"Yggh"_s), u"工号"_s);
+    imp.setFixDepartments(true);
+    QVERIFY(db.exec(u"alter table dm_bmxx rename to dm_bmxx_away"_s));
+    ImportOutcome outcome = imp.run();
+    QVERIFY(db.exec(u"alter table dm_bmxx_away rename to dm_bmxx"_s));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.error.contains(u"部门"_s), qPrintable(outcome.error));
+    QCOMPARE(count(), 0);
+
+    outcome = imp.run();
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(db.scalar(u"select count(*) from rs_Ygxx where Bmmc='人事部' and BmID=3"_s)->toInt(),
+             3);
 }
 
 void tst_Import::commandLine()
