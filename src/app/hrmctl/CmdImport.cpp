@@ -44,15 +44,10 @@ int runImport(QStringList args, Io& io)
                             .arg(file));
 
     // The rows and the department identifiers set from their names: all or nothing.
-    hrm::Transaction tx(db);
-    if (!tx.started())
-        return fail(io, tx.error());
+    import.setFixDepartments(true);
     const hrm::ImportOutcome outcome = import.run();
     if (!outcome.ok())
         return fail(io, outcome.error);
-    if (!hrm::EmployeeImport::fixDepartments(db, QStringLiteral("rs_ygxx"), nullptr, &error) ||
-        !tx.commit(&error))
-        return fail(io, error);
     io.out << "imported " << outcome.rows << " rows" << Qt::endl;
     return Ok;
 }

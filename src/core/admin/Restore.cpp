@@ -1,8 +1,9 @@
 #include "core/admin/Restore.h"
 
 #include "core/admin/Backup.h"
+#include "core/admin/BackupCheck.h"
 #include "core/admin/FileSwap.h"
-#include "core/db/SchemaSetup.h"
+#include "core/db/SqliteEngine.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
 
@@ -12,46 +13,29 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
 namespace hrm {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
+
+// How often a restore asks again for the write lock another program holds; each ask waits
+// as long as the connection's busy timeout (ten seconds).
+constexpr int lockAttempts = 6;
 
 // "DidED_2024-05-06_101500.db" beside the database; never an existing file.
 QString datedCopyName(const QString& database)
 {
     const QFileInfo info(database);
     const QString stem = info.absolutePath() + u'/' + info.completeBaseName() + u'_' +
-                         Clock::now().toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
+                         Clock::now().toString(u"yyyy-MM-dd_HHmmss"_s);
     const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
     QString name = stem + suffix;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = stem + u'_' + QString::number(n) + suffix;
     return name;
-}
-
-// A copy of the database in use. With the connection open it is read through the connection
-// (consistent, with the write-ahead log); a closed database is copied as files, log included.
-// `copy` is cleared when there was no database file to keep.
-bool keepCopy(TdmHRM& dm, const QString& database, QString& copy, QString* error)
-{
-    if (dm.conn.isOpen())
-        return backupDatabase(dm.conn, copy, error);
-    if (!QFileInfo::exists(database)) {
-        copy.clear();
-        return true;
-    }
-    for (const char* suffix : {"", "-wal"}) {
-        const QString from = database + QLatin1String(suffix);
-        if (!QFileInfo::exists(from))
-            continue;
-        QFile f(from);
-        if (!f.copy(copy + QLatin1String(suffix))) {
-            if (error)
-                *error = f.errorString();
-            return false;
-        }
-    }
-    return true;
 }
 
 void discard(const QString& file)
@@ -60,29 +44,136 @@ void discard(const QString& file)
     fileswap::removeSidecars(file);
 }
 
-} // namespace
-
-bool checkBackupFile(const QString& file, QString* error)
+QString engineText(sqlite3* handle, int rc)
 {
-    Database probe(QStringLiteral("hrm-restore-probe"));
-    if (!probe.openSqlite(file, error))
-        return false;
-    QSqlQuery q(probe.connection());
-    if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
+    return text.isEmpty() || text == u"not an error" ? QString::fromUtf8(sqlite3_errstr(rc)) : text;
+}
+
+bool pragmaInt(Database& db, const QString& pragma, int* value, QString* error)
+{
+    QSqlQuery q(db.connection());
+    if (!q.exec(u"PRAGMA "_s + pragma) || !q.next()) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
-    QStringList problems;
-    while (q.next())
-        problems << q.value(0).toString();
-    q.finish();
-    if (problems != QStringList{QStringLiteral("ok")}) {
+    *value = q.value(0).toInt();
+    return true;
+}
+
+// The engine copies pages only between files of one page size when the database uses a
+// write-ahead log: a backup of another page size is rebuilt with the database's first.
+bool matchPageSize(Database& source, Database& target, QString* error)
+{
+    int want = 0;
+    int have = 0;
+    if (!pragmaInt(target, u"page_size"_s, &want, error) ||
+        !pragmaInt(source, u"page_size"_s, &have, error))
+        return false;
+    if (want == have)
+        return true;
+    QSqlQuery q(source.connection());
+    for (const QString& sql :
+         {u"PRAGMA journal_mode=DELETE"_s, u"PRAGMA page_size=%1"_s.arg(want), u"VACUUM"_s}) {
+        if (!q.exec(sql)) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the checked backup into the live database. The first step takes the database's write
+// lock (waiting for another program's transaction to end) and holds it until the last; in
+// between, the dated copy is read on a connection of its own, which sees the last committed
+// state, and nobody can commit anything after it.
+bool replaceContents(Database& source, const QString& local, const QString& kept, QString* error)
+{
+    Database target(u"hrm-restore-target"_s);
+    Database reader(u"hrm-restore-keep"_s);
+    if (!target.openSqlite(local, error) || !reader.openSqlite(local, error))
+        return false;
+    if (!matchPageSize(source, target, error))
+        return false;
+    int pages = 0;
+    if (!pragmaInt(source, u"page_count"_s, &pages, error))
+        return false;
+    if (pages < 2) {
+        // One step would copy it all, with no moment to keep the copy.
         if (error)
-            *error = QStringLiteral("数据库文件已损坏：") + problems.join(u"; ");
+            *error = u"备份文件不完整"_s;
         return false;
     }
-    return checkSchema(probe, error);
+    sqlite3* dest = sqlite::handleOf(target.connection());
+    sqlite3_backup* backup =
+        sqlite3_backup_init(dest, "main", sqlite::handleOf(source.connection()), "main");
+    if (!backup) {
+        if (error)
+            *error = engineText(dest, SQLITE_ERROR);
+        return false;
+    }
+    int rc = SQLITE_BUSY;
+    for (int attempt = 0; attempt < lockAttempts && (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+         ++attempt)
+        rc = sqlite3_backup_step(backup, 1);
+    QString why;
+    if (rc == SQLITE_OK) {
+        if (!backupDatabase(reader, kept, &why))
+            why = u"无法保留当前数据库的副本：%1"_s.arg(why);
+        else if ((rc = sqlite3_backup_step(backup, -1)) != SQLITE_DONE)
+            why = QString::fromUtf8(sqlite3_errstr(rc));
+    } else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        why = u"数据库正被其他程序写入，请稍后再还原"_s;
+    } else {
+        why = QString::fromUtf8(sqlite3_errstr(rc));
+    }
+    // Until the last step is done, finishing rolls back everything the copy wrote.
+    rc = sqlite3_backup_finish(backup);
+    if (why.isEmpty() && rc != SQLITE_OK)
+        why = engineText(dest, rc);
+    if (!why.isEmpty()) {
+        if (error)
+            *error = why;
+        if (QFileInfo::exists(kept))
+            discard(kept);
+        return false;
+    }
+    return true;
+}
+
+// A local file that does not open as a database at all: nothing can use it, so it is kept as
+// it is and the checked copy takes its name.
+bool replaceFile(Database& source, const QString& incoming, const QString& local, QString& kept,
+                 QString* error)
+{
+    source.close();
+    fileswap::removeSidecars(incoming);
+    if (!QFileInfo::exists(local)) {
+        kept.clear();
+    } else {
+        for (const char* suffix : {"", "-wal"}) {
+            const QString from = local + QLatin1String(suffix);
+            QFile f(from);
+            if (QFileInfo::exists(from) && !f.copy(kept + QLatin1String(suffix))) {
+                if (error)
+                    *error = u"无法保留当前数据库的副本：%1"_s.arg(f.errorString());
+                discard(kept);
+                return false;
+            }
+        }
+    }
+    fileswap::removeSidecars(local);
+    return fileswap::renameOver(incoming, local, error);
+}
+
+} // namespace
+
+bool checkBackupFile(const QString& file, QString* error)
+{
+    Database probe(u"hrm-restore-probe"_s);
+    return probe.openSqlite(file, error) && prepareBackup(probe, error);
 }
 
 RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
@@ -91,86 +182,68 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
     const QString chosen = backupFile.trimmed();
     const QString local = QFileInfo(TdmHRM::localPath()).absoluteFilePath();
     result.database = local;
-    const bool wasOpen = dm.conn.isOpen();
     const QString previous = dm.path();
 
     if (chosen.isEmpty()) {
-        result.error = QStringLiteral("请正确选择要恢复的备份文件！");
+        result.error = u"请正确选择要恢复的备份文件！"_s;
         return result;
     }
-    if (wasOpen && !fileswap::sameFile(previous, local)) {
-        result.error =
-            QStringLiteral("当前使用的数据库是 %1，不是本机数据库 %2。数据还原只能替换本机"
-                           "数据库，请先连接本机数据库再进行还原。")
-                .arg(QDir::toNativeSeparators(previous), QDir::toNativeSeparators(local));
+    if (dm.conn.isOpen() && !fileswap::sameFile(previous, local)) {
+        result.error = u"当前使用的数据库是 %1，不是本机数据库 %2。数据还原只能替换本机"
+                       "数据库，请先连接本机数据库再进行还原。"_s.arg(
+                           QDir::toNativeSeparators(previous), QDir::toNativeSeparators(local));
+        return result;
+    }
+    if (dm.conn.inTransaction()) {
+        result.error = u"数据库正在写入，请稍后再还原"_s;
         return result;
     }
     if (!QFileInfo(chosen).isFile()) {
-        result.error = QStringLiteral("备份文件不存在：%1").arg(chosen);
+        result.error = u"备份文件不存在：%1"_s.arg(chosen);
         return result;
     }
     if (fileswap::sameFile(chosen, local)) {
-        result.error = QStringLiteral("所选文件就是正在使用的数据库文件");
+        result.error = u"所选文件就是正在使用的数据库文件"_s;
         return result;
     }
     QDir().mkpath(QFileInfo(local).absolutePath());
 
-    // The copy that will take the database's name: in the same folder, so the final rename is
-    // one step on one file system, and checked as it is, not as the chosen file was.
-    const QString incoming = local + QStringLiteral(".restore");
+    // The copy that is checked and then read: the chosen file itself stays as it is.
+    const QString incoming = local + u".restore"_s;
     discard(incoming);
     {
         QFile source(chosen);
         if (!source.copy(incoming)) {
-            result.error = QStringLiteral("无法复制备份文件：%1").arg(source.errorString());
+            result.error = u"无法复制备份文件：%1"_s.arg(source.errorString());
             discard(incoming);
             return result;
         }
     }
     QString why;
-    if (!checkBackupFile(incoming, &why)) {
-        discard(incoming);
-        result.error = QStringLiteral("所选文件不是本系统可用的数据库备份：%1").arg(why);
-        return result;
-    }
-    fileswap::removeSidecars(incoming); // the check's connection is closed; nothing is pending
-
+    bool restored = false;
     QString kept = datedCopyName(local);
-    if (!keepCopy(dm, local, kept, &why)) {
-        discard(incoming);
-        result.error = QStringLiteral("无法保留当前数据库的副本：%1").arg(why);
-        return result;
+    {
+        Database source(u"hrm-restore-source"_s);
+        if (!source.openSqlite(incoming, &why) || !prepareBackup(source, &why)) {
+            source.close();
+            discard(incoming);
+            result.error = u"所选文件不是本系统可用的数据库备份：%1"_s.arg(why);
+            return result;
+        }
+        Database probe(u"hrm-restore-live"_s);
+        const bool liveOpens = QFileInfo::exists(local) && probe.openSqlite(local, nullptr);
+        probe.close();
+        restored = liveOpens ? replaceContents(source, local, kept, &why)
+                             : replaceFile(source, incoming, local, kept, &why);
     }
-
-    dm.close();
-    // Closing the last connection writes the log back into the file; a log still lying there
-    // belongs to the old file and must not be applied to the restored one.
-    fileswap::removeSidecars(local);
-    if (!fileswap::renameOver(incoming, local, &why)) {
-        discard(incoming);
-        if (wasOpen)
-            dm.open(previous, nullptr);
+    discard(incoming);
+    if (!restored) {
         result.error = why;
         return result;
     }
-    if (!dm.open(local, &why)) {
-        // Put the previous database back from the copy just kept.
-        result.error = QStringLiteral("还原后的数据库无法打开：%1").arg(why);
-        const QString back = local + QStringLiteral(".previous");
-        discard(back);
-        dm.close();
-        if (!kept.isEmpty() && QFile::copy(kept, back)) {
-            if (QFileInfo::exists(kept + QStringLiteral("-wal")))
-                QFile::copy(kept + QStringLiteral("-wal"), back + QStringLiteral("-wal"));
-            fileswap::removeSidecars(local);
-            if (QFileInfo::exists(back + QStringLiteral("-wal")))
-                fileswap::renameOver(back + QStringLiteral("-wal"), local + QStringLiteral("-wal"),
-                                     nullptr);
-            fileswap::renameOver(back, local, nullptr);
-        }
-        discard(back);
-        if (wasOpen)
-            dm.open(previous, nullptr);
+    if (!dm.conn.isOpen() && !dm.open(local, &why)) {
+        result.error = u"数据已还原，但数据库无法打开：%1"_s.arg(why);
+        result.keptCopy = kept;
         return result;
     }
     result.restored = true;

@@ -50,8 +50,9 @@ bool decodeText(const QByteArray& bytes, QString* text, QString* error)
 bool parseCsv(const QString& text, RawSheet* raw, QString* error)
 {
     raw->rows.clear();
-    SheetRow row;
+    RawRow row;
     row.number = 1;
+    int column = 0;         // of the field being read
     QString quoted;         // the text of a quoted field so far
     bool inQuotes = false;  // inside a quoted field
     bool wasQuoted = false; // the current field began with a quote
@@ -63,19 +64,21 @@ bool parseCsv(const QString& text, RawSheet* raw, QString* error)
         if (wasQuoted) {
             // Anything after the closing quote is kept as it stands rather than lost.
             quoted += QStringView(text).mid(fieldStart, end - fieldStart);
-            row.cells << SheetCell::fromText(quoted);
+            row.put(column, SheetCell::fromText(quoted));
         } else {
-            row.cells << SheetCell::fromText(text.mid(fieldStart, end - fieldStart));
+            row.put(column, SheetCell::fromText(text.mid(fieldStart, end - fieldStart)));
         }
+        ++column;
         quoted.clear();
         wasQuoted = false;
     };
     const auto endRow = [&] {
         const qsizetype width = row.cells.size();
         raw->rows.append(std::move(row));
-        row = SheetRow();
+        row = RawRow();
         row.number = raw->rows.constLast().number + 1;
-        row.cells.reserve(width); // rows are mostly as wide as the one before
+        row.cells.reserve(width); // rows are mostly as full as the one before
+        column = 0;
     };
 
     for (qsizetype i = 0; i < n; ++i) {
@@ -118,7 +121,7 @@ bool parseCsv(const QString& text, RawSheet* raw, QString* error)
         return false;
     }
     // The last line may lack its line break.
-    if (fieldStart < n || !row.cells.isEmpty() || wasQuoted) {
+    if (fieldStart < n || column > 0 || wasQuoted) {
         endField(n);
         endRow();
     }

@@ -296,6 +296,8 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     };
     if (!m_def)
         return failWith(u"导入设置还没有读取"_s);
+    if (m_sheet.rows.isEmpty())
+        return failWith(u"工作表“%1”里只有标题行，没有可导入的数据。"_s.arg(m_sheet.name));
 
     // What fills what: the target's column (checked once more: the targets are the caller's
     // to read, but only a column of the table may reach the statement) and the sheet column.
@@ -385,6 +387,8 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     }
     insert.finish();
     QString error;
+    if (m_fixDepartments && !fixDepartments(m_db, m_def->name, nullptr, &error))
+        return failWith(u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
     if (!tx.commit(&error))
         return failWith(error);
     out.status = ImportOutcome::Status::Imported;

@@ -77,6 +77,11 @@ public:
     void assignByCaption(); // each target the header equal to its caption, if any
     int assignedCount() const;
 
+    // Whether run() also gives the appended rows their department identifiers
+    // (fixDepartments()), in the same transaction: the rows and their departments are kept
+    // together or not at all.
+    void setFixDepartments(bool on) { m_fixDepartments = on; }
+
     // Appends every sheet row. Needs a loaded mapping and a sheet; an assigned header that the
     // sheet does not have stops it before the first row.
     ImportOutcome run(const Progress& progress = {});
@@ -95,6 +100,7 @@ private:
     QList<ImportTarget> m_targets;
     Sheet m_sheet;
     QStringList m_assignment;
+    bool m_fixDepartments = false;
 };
 
 // The value a cell gives a column of the given type, as it is bound: text columns get the

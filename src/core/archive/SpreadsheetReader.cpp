@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <map>
 
 namespace hrm {
 
@@ -192,6 +193,23 @@ bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error)
 
 namespace sheetdetail {
 
+void RawRow::put(int column, SheetCell cell)
+{
+    if (cell.isEmpty())
+        return;
+    // Cells come left to right; anything else is looked up.
+    if (cells.isEmpty() || cells.constLast().column < column) {
+        cells.append({column, std::move(cell)});
+        return;
+    }
+    const auto at = std::lower_bound(cells.begin(), cells.end(), column,
+                                     [](const RawCell& c, int col) { return c.column < col; });
+    if (at != cells.end() && at->column == column)
+        at->cell = std::move(cell);
+    else
+        cells.insert(at, {column, std::move(cell)});
+}
+
 bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
 {
     const auto failWith = [error](const QString& message) {
@@ -203,14 +221,15 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
     const auto blank = [](const SheetCell& c) {
         return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty());
     };
-    const auto emptyRow = [&blank](const SheetRow& r) {
-        return std::all_of(r.cells.cbegin(), r.cells.cend(), blank);
+    const auto emptyRow = [&blank](const RawRow& r) {
+        return std::all_of(r.cells.cbegin(), r.cells.cend(),
+                           [&blank](const RawCell& c) { return blank(c.cell); });
     };
     raw.rows.removeIf(emptyRow);
     if (raw.rows.isEmpty())
         return failWith(u"工作表“%1”是空的，没有可导入的内容"_s.arg(raw.name));
 
-    SheetRow header = raw.rows.takeFirst();
+    const RawRow header = raw.rows.takeFirst();
     for (const CellRange& m : std::as_const(raw.merges)) {
         if (m.firstRow <= header.number && header.number <= m.lastRow)
             return failWith(u"工作表“%1”的标题行（第%2行）有合并单元格 %3，"
@@ -219,32 +238,32 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
                                 .arg(m.reference));
     }
 
-    qsizetype width = header.cells.size();
-    for (const SheetRow& r : std::as_const(raw.rows))
-        width = std::max(width, r.cells.size());
-
-    QStringList headers;
-    QList<int> columns;
-    for (int c = 0; c < width; ++c) {
-        QString name =
-            c < header.cells.size() ? header.cells.at(c).displayText().trimmed() : QString();
-        if (name.isEmpty()) {
-            const bool hasData =
-                std::any_of(raw.rows.cbegin(), raw.rows.cend(), [c, &blank](const SheetRow& r) {
-                    return c < r.cells.size() && !blank(r.cells.at(c));
-                });
-            if (!hasData)
-                continue; // a column that only carries formatting
-            name = columnLetters(c) + u"列"_s;
-        }
-        headers << name;
-        columns << c;
+    // The columns, left to right: every titled one, and an untitled one that holds data.
+    std::map<int, QString> named;
+    for (const RawCell& c : header.cells) {
+        const QString name = c.cell.displayText().trimmed();
+        if (!name.isEmpty())
+            named[c.column] = name;
     }
-    if (headers.size() > maxSheetColumns)
+    for (const RawRow& r : std::as_const(raw.rows)) {
+        for (const RawCell& c : r.cells) {
+            if (!blank(c.cell) && !named.count(c.column))
+                named[c.column] = columnLetters(c.column) + u"列"_s;
+        }
+    }
+    if (named.size() > size_t(maxSheetColumns))
         return failWith(
             u"工作表“%1”有%2列，最多只能导入%3列；请删去不需要的列后再导入"_s.arg(raw.name)
-                .arg(headers.size())
+                .arg(named.size())
                 .arg(maxSheetColumns));
+    QStringList headers;
+    QList<int> columns;
+    QHash<int, int> indexOf;
+    for (const auto& [column, name] : named) {
+        indexOf.insert(column, int(headers.size()));
+        headers << name;
+        columns << column;
+    }
     QHash<QString, int> seen;
     for (int i = 0; i < headers.size(); ++i) {
         const auto it = seen.constFind(headers.at(i));
@@ -260,15 +279,16 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
     sheet->columnsAt = columns;
     sheet->rows.clear();
     sheet->rows.reserve(raw.rows.size());
-    for (SheetRow& r : raw.rows) {
+    for (RawRow& r : raw.rows) {
         SheetRow out;
         out.number = r.number;
         out.cells.resize(columns.size());
-        for (int i = 0; i < columns.size(); ++i) {
-            const int c = columns.at(i);
-            if (c < r.cells.size())
-                out.cells[i] = std::move(r.cells[c]);
+        for (RawCell& c : r.cells) {
+            const auto at = indexOf.constFind(c.column);
+            if (at != indexOf.cend())
+                out.cells[*at] = std::move(c.cell);
         }
+        r.cells = {}; // the sheet's rows grow as the raw ones go
         sheet->rows.append(std::move(out));
     }
     return true;

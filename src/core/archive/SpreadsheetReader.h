@@ -84,13 +84,47 @@ struct CellRange
     QString reference; // as the file writes it, e.g. "A1:C1"
 };
 
+// A cell that holds something, with its spreadsheet column (0 = A).
+struct RawCell
+{
+    int column = 0;
+    SheetCell cell;
+};
+
+// A row as the file holds it: only the cells with something in them, left to right. A row is
+// never as wide as its last column: one cell far to the right must not cost thousands.
+struct RawRow
+{
+    int number = 0;
+    QList<RawCell> cells;
+
+    // Sets the cell of a column; the last one of a column wins. Empty cells are not kept.
+    void put(int column, SheetCell cell);
+};
+
 // Rows as a format reader finds them, before the header is taken apart.
 struct RawSheet
 {
     QString name;
-    QList<SheetRow> rows;    // in row order; cells by spreadsheet column, may be ragged
+    QList<RawRow> rows;      // in row order
     QList<CellRange> merges; // merged blocks, where the format records them (.xlsx)
 };
+
+// What the walk over a 97-2003 workbook's containers found.
+struct XlsLayout
+{
+    bool noWorkbook = false;  // the compound file holds no workbook stream
+    int sheets = 0;           // sheets the workbook lists
+    bool embedded = false;    // a sheet holds a part of its own (an embedded chart)
+    qint64 dimensionRows = 0; // rows the first sheet declares (its last row + 1)
+    qint64 cellRows = 0;      // the first sheet's last row with a cell record + 1
+};
+
+// Proves a 97-2003 workbook whole before its cells are read: every sector chain of the compound
+// file stays inside the file, and the workbook stream is an unbroken run of records, with every
+// sheet the workbook lists from its BOF to its EOF and no declared sheet size beyond the format.
+// False with `why` naming the damage.
+bool checkXlsStructure(QByteArrayView file, XlsLayout* layout, QString* why);
 
 bool readXls(const QString& fileName, RawSheet* raw, QString* error);
 bool readXlsx(const QString& fileName, RawSheet* raw, QString* error);

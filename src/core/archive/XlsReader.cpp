@@ -82,17 +82,47 @@ bool readXls(const QString& fileName, RawSheet* raw, QString* error)
             *error = u"无法读取 Excel 文件“%1”：%2"_s.arg(shown, why);
         return false;
     };
+    const auto damaged = [&](const QString& why) {
+        return failWith(u"文件已损坏（%1），没有导入任何数据"_s.arg(why));
+    };
+    // The cell reader passes over what it cannot make sense of and would give part of a sheet
+    // as the whole: the file's structure is proved first.
+    QByteArray bytes;
+    {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            return failWith(f.errorString());
+        bytes = f.readAll();
+    }
+    XlsLayout layout;
+    QString why;
+    if (!checkXlsStructure(bytes, &layout, &why))
+        return damaged(why);
+    if (layout.noWorkbook)
+        return failWith(whyNot(FREEXL_BIFF_WORKBOOK_NOT_FOUND));
+    if (layout.sheets == 0) // no program saves a workbook without a sheet
+        return damaged(u"找不到任何工作表"_s);
+    if (layout.dimensionRows > layout.cellRows)
+        return damaged(
+            u"工作表应有 %1 行，只找到 %2 行"_s.arg(layout.dimensionRows).arg(layout.cellRows));
+
     XlsHandle xls;
     int rc = freexl_open(QFile::encodeName(fileName).constData(), xls.out());
     if (rc != FREEXL_OK)
         return failWith(whyNot(rc));
+    if (!xls.get()) { // a record it could not take stops it without an error code
+        if (layout.embedded)
+            return failWith(u"工作簿里有嵌入的图表等对象，无法读取；请删去这些对象，或另存为 "
+                            ".xlsx 文件后再导入"_s);
+        return damaged(u"工作簿的内容无法读取"_s);
+    }
 
     unsigned int info = 0;
     if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
         info == FREEXL_BIFF_OBFUSCATED)
         return failWith(u"工作簿有密码保护，请先取消密码"_s);
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-        return failWith(u"工作簿里没有工作表"_s);
+        return damaged(u"工作表目录无法读取"_s);
 
     const char* name = nullptr;
     if (freexl_get_worksheet_name(xls.get(), 0, &name) == FREEXL_OK && name)
@@ -107,17 +137,13 @@ bool readXls(const QString& fileName, RawSheet* raw, QString* error)
     raw->rows.clear();
     raw->rows.reserve(int(rows));
     for (unsigned int r = 0; r < rows; ++r) {
-        SheetRow row;
+        RawRow row;
         row.number = int(r) + 1;
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue v;
             if ((rc = freexl_get_cell_value(xls.get(), r, c, &v)) != FREEXL_OK)
                 return failWith(u"第%1行第%2列：%3"_s.arg(r + 1).arg(columnLetters(c), whyNot(rc)));
-            SheetCell cell = cellOf(v);
-            if (cell.isEmpty())
-                continue;
-            row.cells.resize(c + 1);
-            row.cells[c] = std::move(cell);
+            row.put(c, cellOf(v));
         }
         raw->rows.append(std::move(row));
     }

@@ -313,13 +313,13 @@ bool readXlsx(const QString& fileName, RawSheet* raw, QString* error)
     raw->rows.clear();
     raw->merges.clear();
     QXmlStreamReader xml(file.get());
-    SheetRow row;
+    RawRow row;
     bool inRow = false;
     int column = -1;
     const auto finishRow = [&] {
         if (inRow)
             raw->rows.append(std::move(row));
-        row = SheetRow();
+        row = RawRow();
         inRow = false;
     };
     while (!xml.atEnd()) {
@@ -388,11 +388,7 @@ bool readXlsx(const QString& fileName, RawSheet* raw, QString* error)
                 const bool isDate = style >= 0 && style < dateStyles.size() && dateStyles.at(style);
                 cell = isDate ? cellFromSerial(number, date1904) : SheetCell::fromNumber(number);
             }
-            if (!cell.isEmpty()) {
-                if (row.cells.size() <= column)
-                    row.cells.resize(column + 1);
-                row.cells[column] = std::move(cell);
-            }
+            row.put(column, std::move(cell));
         } else if (name == u"mergeCell") {
             const QString ref = xml.attributes().value("ref"_L1).toString();
             const qsizetype colon = ref.indexOf(u':');

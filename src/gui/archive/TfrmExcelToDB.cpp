@@ -164,9 +164,10 @@ TfrmExcelToDB::TfrmExcelToDB(Database& db, const QString& table, QWidget* parent
     }
 }
 
-bool TfrmExcelToDB::run(QWidget* parent, Database& db, const QString& table)
+bool TfrmExcelToDB::run(QWidget* parent, Database& db, const QString& table, bool fixDepartments)
 {
     TfrmExcelToDB dialog(db, table, parent);
+    dialog.setFixDepartments(fixDepartments);
     if (!dialog.mappingLoaded())
         return false;
     return dialog.exec() == QDialog::Accepted;

@@ -17,7 +17,7 @@ class ExcelFieldDelegate;
 // grid lists the columns that may be filled (xt_Sjdr); the user assigns a sheet column to each
 // through the combo box over the third column. Opening a file assigns the columns whose header
 // equals the caption. The import runs in one transaction: a bad value or a cancel keeps
-// nothing and leaves the dialog open. The department fix-up is the caller's.
+// nothing and leaves the dialog open.
 class TfrmExcelToDB : public QDialog
 {
     Q_OBJECT
@@ -25,7 +25,9 @@ public:
     TfrmExcelToDB(Database& db, const QString& table, QWidget* parent = nullptr);
 
     // Opens the dialog modally; true when an import finished and the dialog closed with OK.
-    static bool run(QWidget* parent, Database& db, const QString& table);
+    // With `fixDepartments` the import sets the rows' departments in its own transaction.
+    static bool run(QWidget* parent, Database& db, const QString& table,
+                    bool fixDepartments = false);
 
     // False when the mapping could not be read (the message has been shown).
     bool mappingLoaded() const { return m_mappingLoaded; }
@@ -43,6 +45,8 @@ public:
 
     // Test seam: how long an import runs before its progress window appears, in ms.
     static void setProgressDelay(int ms);
+
+    void setFixDepartments(bool on) { m_import.setFixDepartments(on); }
 
 private:
     void showAssignment();

@@ -127,11 +127,9 @@ bool TfrmYgxx::deleteRow(const QVariant& key, QString* error)
 
 void TfrmYgxx::importEmployees()
 {
-    if (!TfrmExcelToDB::run(this, dmHRM().conn, u"rs_ygxx"_s))
+    // The rows and their departments are written together, or the import keeps nothing.
+    if (!TfrmExcelToDB::run(this, dmHRM().conn, u"rs_ygxx"_s, true))
         return;
-    QString error;
-    if (!EmployeeImport::fixDepartments(dmHRM().conn, u"rs_ygxx"_s, nullptr, &error))
-        MessageBox::error(this, error);
     reload();
 }
 

@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 using namespace hrm;
@@ -35,6 +38,8 @@ private slots:
     void restoreRefuses();
     void restoreRefusedOnNetworkDatabase();
     void goodRestoreReplacesDataAndKeepsCopy();
+    void restoreLeavesOtherConnectionsWorking();
+    void restoreTakesBackupOfOtherPageSize();
 
     void initialisationOnlyForSa();
     void initialisationBacksUpFirst();
@@ -245,16 +250,43 @@ void tst_Backup::exitBackupByPlan()
 void tst_Backup::restoreRefuses_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("no choice") << QStringLiteral("empty");
-    QTest::newRow("missing file") << QStringLiteral("missing");
-    QTest::newRow("not a database") << QStringLiteral("text");
-    QTest::newRow("damaged backup") << QStringLiteral("truncated");
-    QTest::newRow("foreign database") << QStringLiteral("foreign");
+    QTest::addColumn<QString>("named"); // what the message must name
+    QTest::newRow("no choice") << QStringLiteral("empty") << QString();
+    QTest::newRow("missing file") << QStringLiteral("missing") << QString();
+    QTest::newRow("not a database") << QStringLiteral("text") << QString();
+    QTest::newRow("damaged backup") << QStringLiteral("truncated") << QString();
+    QTest::newRow("foreign database") << QStringLiteral("foreign") << QString();
+    // A backup is data: what it carries besides rows would act in every program afterwards.
+    QTest::newRow("trigger") << QStringLiteral("create trigger t9 after insert on rs_Ygxx "
+                                               "begin delete from xt_Czry; end")
+                             << QStringLiteral("触发器 t9");
+    QTest::newRow("view") << QStringLiteral("create view v9 as select * from xt_Czry")
+                          << QStringLiteral("视图 v9");
+    QTest::newRow("no super user") << QStringLiteral("delete from xt_Czry where LoginID='sa'")
+                                   << QStringLiteral("超级用户 sa");
+    QTest::newRow("extra table") << QStringLiteral("create table x_Extra (a text)")
+                                 << QStringLiteral("x_Extra");
+    QTest::newRow("extra column") << QStringLiteral("alter table xt_Czry add column Note text")
+                                  << QStringLiteral("Note");
+    QTest::newRow("extra index") << QStringLiteral("create index ix_extra on xt_Czry (LoginPwd)")
+                                 << QStringLiteral("ix_extra");
+    QTest::newRow("changed index") << QStringLiteral("drop index ix_rs_Ygxx_Yggh|create index "
+                                                     "ix_rs_Ygxx_Yggh on rs_Ygxx (Ygxm)")
+                                   << QStringLiteral("索引 ix_rs_Ygxx_Yggh 不同");
+    QTest::newRow("column without case rule")
+        << QStringLiteral("drop table dm_Mz|create table dm_Mz (RowKey integer primary key "
+                          "autoincrement, ID text)")
+        << QStringLiteral("数据表 dm_Mz 的字段 ID 定义不同");
+    QTest::newRow("check constraint")
+        << QStringLiteral("drop table dm_Mz|create table dm_Mz (RowKey integer primary key "
+                          "autoincrement, ID text collate nocase check (ID <> ''))")
+        << QStringLiteral("数据表 dm_Mz 带有本系统不建立的定义");
 }
 
 void tst_Backup::restoreRefuses()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, named);
     addEmployee(QStringLiteral("KEEP"));
     QString chosen = m_home->file(QStringLiteral("chosen.OV"));
     if (kind == u"empty") {
@@ -272,6 +304,15 @@ void tst_Backup::restoreRefuses()
         Database other(QStringLiteral("foreign"));
         QVERIFY(other.createSqlite(chosen, nullptr));
         QVERIFY(other.exec(QStringLiteral("create table rs_Ygxx (Yggh text)")));
+    } else if (kind.contains(u' ')) {
+        const QString good = makeBackup(QStringLiteral("good.OV"));
+        QVERIFY(QFile::copy(good, chosen));
+        Database altered(QStringLiteral("altered"));
+        QVERIFY(altered.openSqlite(chosen, nullptr));
+        for (const QString& sql : kind.split(u'|')) {
+            QSqlQuery q(altered.connection());
+            QVERIFY2(q.exec(sql), qPrintable(q.lastError().text()));
+        }
     }
     const QByteArray chosenBefore = bytes(chosen);
     const QStringList filesBefore = QDir(m_home->file(QStringLiteral("database"))).entryList();
@@ -280,6 +321,7 @@ void tst_Backup::restoreRefuses()
     QVERIFY(!r.restored);
     QVERIFY(!r.mustLogInAgain);
     QVERIFY(!r.error.isEmpty());
+    QVERIFY2(r.error.contains(named), qPrintable(r.error));
     QVERIFY(dmHRM().conn.isOpen());
     QCOMPARE(dmHRM().path(), QFileInfo(TdmHRM::localPath()).absoluteFilePath());
     QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
@@ -339,6 +381,75 @@ void tst_Backup::goodRestoreReplacesDataAndKeepsCopy()
     QVERIFY2(again.restored, qPrintable(again.error));
     QVERIFY(again.keptCopy != r.keptCopy);
     QVERIFY(QFileInfo::exists(r.keptCopy));
+}
+
+// Another program has the database open and writes while the restore runs: what it committed
+// before is in the kept copy, what it commits after lands in the restored data, and its
+// connection goes on working.
+void tst_Backup::restoreLeavesOtherConnectionsWorking()
+{
+    addEmployee(QStringLiteral("BACKED UP"));
+    const QString backup = makeBackup(QStringLiteral("b.OV"));
+    const QString local = TdmHRM::localPath();
+
+    std::atomic<bool> locked = false;
+    std::atomic<bool> restoreDone = false;
+    bool writtenAfter = false;
+    QString otherError;
+    QScopedPointer<QThread> other(QThread::create([&] {
+        Database db(QStringLiteral("other"));
+        if (!db.openSqlite(local, &otherError))
+            return;
+        // A long write: the restore must wait for it, not cut it off.
+        Transaction tx(db);
+        for (int i = 0; i < 200; ++i)
+            db.exec(QStringLiteral("insert into rs_Ygxx (Yggh) values (:y)"),
+                    {{QStringLiteral("y"), QStringLiteral("DURING%1").arg(i)}});
+        locked = true;
+        QThread::msleep(300);
+        if (!tx.commit(&otherError))
+            return;
+        while (!restoreDone)
+            QThread::msleep(10);
+        writtenAfter =
+            db.exec(QStringLiteral("insert into rs_Ygxx (Yggh) values ('AFTER')"), {}, &otherError);
+    }));
+    other->start();
+    while (!locked && !other->isFinished())
+        QThread::msleep(5);
+    const RestoreResult r = restoreDatabase(dmHRM(), backup);
+    restoreDone = true;
+    QVERIFY(other->wait(30000));
+    QVERIFY2(r.restored, qPrintable(r.error));
+    QVERIFY2(writtenAfter, qPrintable(otherError));
+
+    Database kept(QStringLiteral("kept"));
+    QVERIFY(kept.openSqlite(r.keptCopy, nullptr));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx"), kept), 201);
+    // This program's connection is the one it had, and sees what the other wrote after.
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 2);
+    QCOMPARE(dmHRM()
+                 .conn
+                 .scalar(QStringLiteral("select count(*) from rs_Ygxx where Yggh in "
+                                        "('BACKED UP', 'AFTER')"))
+                 ->toInt(),
+             2);
+}
+
+void tst_Backup::restoreTakesBackupOfOtherPageSize()
+{
+    addEmployee(QStringLiteral("BACKED UP"));
+    const QString backup = makeBackup(QStringLiteral("b.OV"));
+    {
+        Database db(QStringLiteral("resize"));
+        QVERIFY(db.openSqlite(backup, nullptr));
+        for (const char* sql : {"PRAGMA journal_mode=DELETE", "PRAGMA page_size=8192", "VACUUM"})
+            QVERIFY(QSqlQuery(db.connection()).exec(QString::fromLatin1(sql)));
+    }
+    addEmployee(QStringLiteral("LATER"));
+    const RestoreResult r = restoreDatabase(dmHRM(), backup);
+    QVERIFY2(r.restored, qPrintable(r.error));
+    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
 }
 
 void tst_Backup::initialisationOnlyForSa()

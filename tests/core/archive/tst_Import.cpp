@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace hrm;
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,6 +29,14 @@ QByteArray fixtureBytes(const QString& name)
 // The columns of the sample files, in the order their headers come.
 const QString sampleColumns = u"Yggh,Ygxm,Ygxb,Bmmc,Zw,Xl,Sfzh,Csrq,Rzrq,Lxdh,Mz,Hyzk,Jl"_s;
 
+// The most memory the process has held so far.
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(hrm::SheetCell)
@@ -39,6 +49,7 @@ private slots:
     void cleanupTestCase() { dmHRM().close(); }
     void init();
 
+    void wideRowsStaySmall();
     void sampleFilesImportAlike();
     void xlsxCellKindsAndDateSystems();
     void serialDatesAndDateFormats_data();
@@ -56,6 +67,7 @@ private slots:
     void badFiles();
     void gbkAndUtf8Decoding();
     void departmentFixUp();
+    void departmentsSetInTheImportsTransaction();
     void commandLine();
 
 private:
@@ -119,6 +131,26 @@ QStringList tst_Import::dump(const QString& columns)
         lines << cells.join(u'|');
     }
     return lines;
+}
+
+// A cell in the last column a worksheet can have must not widen every row to 16,384 cells: the
+// sheet costs what its cells cost.
+void tst_Import::wideRowsStaySmall()
+{
+    const long before = peakKilobytes();
+    EmployeeImport imp(dmHRM().conn);
+    QString error;
+    QVERIFY2(imp.loadMapping(&error) && imp.openFile(fixture(u"wide-rows.xlsx"_s), &error),
+             qPrintable(error));
+    const Sheet& sheet = imp.sheet();
+    QCOMPARE(sheet.headers, (QStringList{u"员工工号"_s, u"姓名"_s, u"备注"_s}));
+    QCOMPARE(sheet.columnsAt, (QList<int>{0, 1, 16383}));
+    QCOMPARE(sheet.rows.size(), 300);
+    QCOMPARE(sheet.rows.last().cells.at(2).text, u"x"_s);
+    imp.assign(imp.targetIndex(u"Jl"_s), u"备注"_s);
+    QCOMPARE(imp.run().rows, 300);
+    const long grown = peakKilobytes() - before;
+    QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
 }
 
 void tst_Import::sampleFilesImportAlike()
@@ -467,8 +499,32 @@ void tst_Import::badFiles_data()
         wide += "列" + QByteArray::number(i) + (i < 61 ? "," : "\n");
     wide += "1\n";
 
+    // One byte of the sample changed: the `which`-th record that starts with `head` gets
+    // `value` at `at` bytes into it.
+    const auto damaged = [&xls](const QByteArray& head, int which, int at, char value) {
+        QByteArray bytes = xls;
+        qsizetype found = -1;
+        for (int i = 0; i <= which; ++i)
+            found = bytes.indexOf(head, found + 1);
+        if (found < 0)
+            qFatal("no record %s in the sample", head.toHex().constData());
+        bytes[found + at] = value;
+        return bytes;
+    };
+    const QByteArray labelSst("\xFD\x00\x0A\x00", 4);
+
     QTest::newRow("truncated xlsx") << u"a.xlsx"_s << xlsx.left(xlsx.size() / 2) << u"已损坏"_s;
     QTest::newRow("truncated xls") << u"a.xls"_s << xls.left(1000) << u"无法读取 Excel 文件"_s;
+    // A reader that passes over what it cannot read would give a part of these as the whole.
+    QTest::newRow("xls cut short") << u"a.xls"_s << xls.left(xls.size() * 3 / 4) << u"已损坏"_s;
+    QTest::newRow("xls cell length")
+        << u"a.xls"_s << damaged(labelSst, 100, 2, '\x5F') << u"已损坏"_s;
+    QTest::newRow("xls cell kind")
+        << u"a.xls"_s << damaged(labelSst, 100, 1, '\x55') << u"已损坏"_s;
+    QTest::newRow("xls sheet list")
+        << u"a.xls"_s << damaged(QByteArray("\x85\x00", 2), 0, 0, '\x84') << u"已损坏"_s;
+    QTest::newRow("xls workbook record length")
+        << u"a.xls"_s << damaged(QByteArray("\x93\x02\x04\x00", 4), 1, 2, '\x51') << u"已损坏"_s;
     QTest::newRow("xlsx named xls") << u"b.xls"_s << xlsx << u"扩展名是 .xls"_s;
     QTest::newRow("web page named xls")
         << u"c.xls"_s << QByteArray("<html><table><tr><td>工号</td></tr></table></html>")
@@ -504,6 +560,8 @@ void tst_Import::badFiles()
     QVERIFY(!readSpreadsheet(file, &sheet, &error));
     QVERIFY2(error.contains(message), qPrintable(error));
     QVERIFY(!error.contains(u'\n'));
+    if (message == u"已损坏")
+        QVERIFY2(!error.contains(u"没有工作表"_s), qPrintable(error));
 
     // The import does not get as far as the database.
     EmployeeImport imp(dmHRM().conn);
@@ -559,6 +617,28 @@ void tst_Import::departmentFixUp()
     QCOMPARE(updated, 3 + 2); // three 人事部 and two 财务部 rows among the twenty
 }
 
+// The rows and their departments are kept together: a fix-up that fails takes the rows along.
+void tst_Import::departmentsSetInTheImportsTransaction()
+{
+    Database& db = dmHRM().conn;
+    QVERIFY(db.exec(u"insert into dm_bmxx (ID, PID, Bmmc) values (3, 0, '人事部')"_s));
+    EmployeeImport imp(db);
+    QVERIFY(imp.loadMapping() && imp.openFile(fixture(u"employees-sample.csv"_s)));
+    imp.assign(imp.targetIndex(u"Yggh"_s), u"工号"_s);
+    imp.setFixDepartments(true);
+    QVERIFY(db.exec(u"alter table dm_bmxx rename to dm_bmxx_away"_s));
+    ImportOutcome outcome = imp.run();
+    QVERIFY(db.exec(u"alter table dm_bmxx_away rename to dm_bmxx"_s));
+    QVERIFY(!outcome.ok());
+    QVERIFY2(outcome.error.contains(u"部门"_s), qPrintable(outcome.error));
+    QCOMPARE(count(), 0);
+
+    outcome = imp.run();
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(db.scalar(u"select count(*) from rs_Ygxx where Bmmc='人事部' and BmID=3"_s)->toInt(),
+             3);
+}
+
 void tst_Import::commandLine()
 {
     QTemporaryDir home;
@@ -610,6 +690,12 @@ void tst_Import::commandLine()
     QVERIFY2(err.contains(u"第7行“出生日期”"_s), qPrintable(err));
     std::tie(code, out, err) = hrmctl({u"sql"_s, u"select count(*) from rs_Ygxx"_s});
     QCOMPARE(out.split(u'\n').value(1), u"20"_s);
+
+    // A sheet with nothing under its titles is refused here as the window refuses it.
+    std::tie(code, out, err) = hrmctl(
+        {u"import"_s, writeFile(u"titles.csv"_s, "工号,姓名\n"), u"--map"_s, u"Yggh=工号"_s});
+    QCOMPARE(code, 1);
+    QVERIFY2(err.contains(u"只有标题行"_s), qPrintable(err));
 
     std::tie(code, out, err) = hrmctl({u"import"_s, fixture(u"merged-header.xlsx"_s)});
     QCOMPARE(code, 1);
