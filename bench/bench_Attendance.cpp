@@ -77,6 +77,7 @@ Fixture& fixture()
             qFatal("month creation failed: %s", qPrintable(r.message + r.detail));
         std::printf("month creation for %d employees: %.1f ms (one statement)\n", Employees,
                     fx->createMs);
+        std::fflush(stdout);
         return fx;
     }();
     return *f;
