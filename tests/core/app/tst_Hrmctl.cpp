@@ -89,6 +89,10 @@ void tst_Hrmctl::recomputeCountsChangedRows()
     // Nothing left to change, whatever the stamp in sys.ini.
     r = hrmctl({QStringLiteral("recompute")});
     QCOMPARE(r.out, QStringLiteral("recomputed ages and seniority: 0 rows changed\n"));
+    // Later cases count the employees: this one goes again.
+    QCOMPARE(
+        hrmctl({QStringLiteral("sql"), QStringLiteral("delete from rs_Ygxx where Yggh='r1'")}).code,
+        0);
 }
 
 void tst_Hrmctl::errorsAreOneLineAndNonZero_data()
