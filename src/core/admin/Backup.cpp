@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/SqliteEngine.h"
 #include "core/platform/Clock.h"
+#include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/shell/StartupState.h"
 
@@ -128,7 +129,8 @@ bool backupDatabase(Database& db, const QString& target, QString* error, const P
     QFile::remove(partial);
     fileswap::removeSidecars(partial);
     QString why;
-    const bool ok = copyPages(source, partial, progress, &why) &&
+    const bool ok = createPrivateFile(partial, &why) &&
+                    copyPages(source, partial, progress, &why) &&
                     fileswap::renameOver(partial, info.absoluteFilePath(), &why);
     if (!ok) {
         QFile::remove(partial);

@@ -6,6 +6,7 @@
 #include "core/db/SqliteEngine.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
+#include "core/platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,6 +163,7 @@ bool replaceFile(Database& source, const QString& incoming, const QString& local
                 discard(kept);
                 return false;
             }
+            makePrivate(kept + QLatin1String(suffix));
         }
     }
     fileswap::removeSidecars(local);
@@ -218,6 +220,7 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
             discard(incoming);
             return result;
         }
+        makePrivate(incoming); // it becomes the database when the local file is replaced
     }
     QString why;
     bool restored = false;

@@ -2,9 +2,11 @@
 
 #include "core/db/Dataset.h"
 #include "core/db/SqliteEngine.h"
+#include "core/platform/PrivateFile.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,7 +51,14 @@ bool Database::createSqlite(const QString& filePath, QString* error)
             *error = QStringLiteral("数据库文件已存在：%1").arg(filePath);
         return false;
     }
-    return openFile(filePath, error);
+    // The engine gives its log files the database file's permissions.
+    if (filePath != u":memory:" && !createPrivateFile(filePath, error))
+        return false;
+    if (!openFile(filePath, error)) {
+        QFile::remove(filePath);
+        return false;
+    }
+    return true;
 }
 
 bool Database::openFile(const QString& filePath, QString* error)

@@ -40,6 +40,7 @@ private slots:
     void goodRestoreReplacesDataAndKeepsCopy();
     void restoreLeavesOtherConnectionsWorking();
     void restoreTakesBackupOfOtherPageSize();
+    void filesAreTheOwnersOnly();
 
     void initialisationOnlyForSa();
     void initialisationBacksUpFirst();
@@ -450,6 +451,39 @@ void tst_Backup::restoreTakesBackupOfOtherPageSize()
     const RestoreResult r = restoreDatabase(dmHRM(), backup);
     QVERIFY2(r.restored, qPrintable(r.error));
     QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+}
+
+// Personnel data: the database, its log, the backups and the kept copies are the owner's only.
+void tst_Backup::filesAreTheOwnersOnly()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("permissions of others exist only on Unix");
+#endif
+    const auto othersMayRead = [](const QString& file) {
+        const QFileDevice::Permissions p = QFileInfo(file).permissions();
+        return bool(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                         QFileDevice::WriteOther));
+    };
+    dmHRM().close();
+    const QString fresh = m_home->file(QStringLiteral("fresh/DidED.db"));
+    QString error;
+    QVERIFY2(dmHRM().create(fresh, QStringLiteral("pw"), &error), qPrintable(error));
+    addEmployee(QStringLiteral("E1"));
+    QVERIFY(QFileInfo::exists(fresh + QStringLiteral("-wal")));
+    for (const QString& file : {fresh, fresh + QStringLiteral("-wal")})
+        QVERIFY2(!othersMayRead(file), qPrintable(file));
+
+    // An old backup readable by all stays so; what is written from it is not.
+    const QString backup = makeBackup(QStringLiteral("b.OV"));
+    QVERIFY(!othersMayRead(backup));
+    dmHRM().close();
+    QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
+    QVERIFY(QFile::setPermissions(TdmHRM::localPath(), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadOther));
+    const RestoreResult r = restoreDatabase(dmHRM(), backup);
+    QVERIFY2(r.restored, qPrintable(r.error));
+    QVERIFY(!othersMayRead(r.keptCopy));
 }
 
 void tst_Backup::initialisationOnlyForSa()
