@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/SqliteEngine.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Leftovers.h"
 #include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/shell/StartupState.h"
@@ -125,6 +126,7 @@ bool backupDatabase(Database& db, const QString& target, QString* error, const P
     if (info.isDir())
         return failWith(error, QStringLiteral("%1 是一个文件夹").arg(target));
 
+    removeLeftovers(info.absolutePath()); // of a backup killed earlier
     const QString partial = info.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
     fileswap::removeSidecars(partial);

@@ -6,6 +6,7 @@
 #include "core/db/SqliteEngine.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Leftovers.h"
 #include "core/platform/PrivateFile.h"
 
 #include <QDir>
@@ -209,6 +210,7 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
         return result;
     }
     QDir().mkpath(QFileInfo(local).absolutePath());
+    removeLeftovers(QFileInfo(local).absolutePath()); // of a backup or restore killed earlier
 
     // The copy that is checked and then read: the chosen file itself stays as it is.
     const QString incoming = local + u".restore"_s;
