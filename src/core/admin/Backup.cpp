@@ -2,6 +2,7 @@
 
 #include "core/admin/FileSwap.h"
 #include "core/db/Database.h"
+#include "core/db/EngineError.h"
 #include "core/db/SqliteEngine.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Leftovers.h"
@@ -71,7 +72,7 @@ bool copyPages(sqlite3* source, const QString& file, const Progress& progress, Q
     sqlite3_backup_finish(backup);
     QString why;
     if (rc != SQLITE_DONE)
-        why = QString::fromUtf8(sqlite3_errstr(rc));
+        why = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dest) != SQLITE_OK && why.isEmpty())
         why = QString::fromUtf8(sqlite3_errmsg(dest));
     if (!why.isEmpty())

@@ -1,4 +1,5 @@
 #include "core/db/Database.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Dataset.h"
 #include "core/db/SqliteEngine.h"
@@ -69,7 +70,7 @@ bool Database::openFile(const QString& filePath, QString* error)
         sqlite::setConnectOptions(db);
         QString why;
         if (!db.open())
-            why = db.lastError().text();
+            why = engineErrorText(db.lastError());
         else if (!sqlite::configure(db, &why))
             db.close();
         if (!why.isEmpty()) {
@@ -168,7 +169,7 @@ bool Database::begin(QString* error)
     if (!q.exec(sql)) {
         m_depth = 0;
         if (error)
-            *error = q.lastError().text();
+            *error = engineErrorText(q.lastError());
         return false;
     }
     return true;
@@ -190,7 +191,7 @@ bool Database::commit(QString* error)
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = engineErrorText(q.lastError());
         QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
         return false;
     }

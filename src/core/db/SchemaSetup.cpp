@@ -1,4 +1,5 @@
 #include "core/db/SchemaSetup.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
@@ -25,7 +26,7 @@ bool run(Database& db, const QString& sql, QString* error)
 {
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     return true;
@@ -48,14 +49,14 @@ bool insertRows(Database& db, const seed::Rows& rows, QString* error)
     QSqlQuery q(db.connection());
     if (!q.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(rows.table, rows.columns.join(u", "_s),
                                                             marks.join(u", "_s)))) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     for (const QVariantList& row : rows.values) {
         for (qsizetype i = 0; i < row.size(); ++i)
             q.bindValue(int(i), engineValue(row.at(i), db.dialect()));
         if (!q.exec()) {
-            setError(error, u"%1: %2"_s.arg(rows.table, q.lastError().text()));
+            setError(error, u"%1: %2"_s.arg(rows.table, engineErrorText(q.lastError())));
             return false;
         }
     }
@@ -118,7 +119,7 @@ bool existingIndexes(Database& db, QSet<QString>* names, QString* error)
             : u"SELECT name FROM sqlite_master WHERE type = 'index'"_s;
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -157,13 +158,13 @@ bool makePlan(Database& db, Plan* plan, QString* error)
         return true; // created with all its rows
     QSqlQuery q(db.connection());
     if (!q.prepare(u"SELECT COUNT(*) FROM xt_Bgsz WHERE bgID = ?"_s)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     for (const seed::Grid& g : seed::grids()) {
         q.bindValue(0, g.key);
         if (!q.exec() || !q.next()) {
-            setError(error, q.lastError().text());
+            setError(error, engineErrorText(q.lastError()));
             return false;
         }
         if (q.value(0).toInt() == 0)
@@ -186,7 +187,7 @@ bool queryStrings(Database& db, const QString& sql, QStringList* out, QString* e
 {
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -288,7 +289,7 @@ int databaseSchemaVersion(Database& db, QString* error)
         return 0;
     QSqlQuery q(db.connection());
     if (!q.exec(u"SELECT MAX(Version) FROM %1"_s.arg(schemaVersionTable()))) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return -1;
     }
     if (!q.next() || q.value(0).isNull())
