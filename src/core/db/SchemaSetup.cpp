@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/db/SeedData.h"
+#include "core/platform/Passwords.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -319,7 +320,59 @@ bool checkSchema(Database& db, QString* error)
     return true;
 }
 
-bool upgradeSchema(Database& db, QString* error)
+namespace {
+
+// Unsalted digests an older version left in the operator table are stored wrapped in the strong
+// form, so that none stays on disk; the operator's next login replaces the wrapped one.
+bool wrapLegacyDigests(Database& db, QString* error)
+{
+    const TableDef* operators = schema::findTable(u"xt_Czry");
+    if (!operators)
+        return true;
+    QSqlQuery q(db.connection());
+    if (!q.exec(u"SELECT %1, LoginPwd FROM xt_Czry"_s.arg(operators->key))) {
+        setError(error, engineErrorText(q.lastError()));
+        return false;
+    }
+    QList<std::pair<QVariant, QString>> legacy;
+    while (q.next()) {
+        if (isLegacyDigest(q.value(1).toString()))
+            legacy.append({q.value(0), q.value(1).toString()});
+    }
+    q.finish();
+    if (legacy.isEmpty())
+        return true;
+    Transaction transaction(db);
+    if (!transaction.started()) {
+        setError(error, transaction.error());
+        return false;
+    }
+    if (!q.prepare(u"UPDATE xt_Czry SET LoginPwd = ? WHERE %1 = ? AND LoginPwd = ?"_s.arg(
+            operators->key))) {
+        setError(error, engineErrorText(q.lastError()));
+        return false;
+    }
+    for (const auto& [key, digest] : std::as_const(legacy)) {
+        const QString wrapped = wrapLegacyDigest(digest);
+        if (wrapped.isEmpty()) {
+            setError(error, u"无法加密保存旧的密码摘要"_s);
+            return false;
+        }
+        q.bindValue(0, wrapped);
+        q.bindValue(1, key);
+        q.bindValue(2, digest);
+        if (!q.exec()) {
+            setError(error, engineErrorText(q.lastError()));
+            return false;
+        }
+    }
+    return transaction.commit(error);
+}
+
+} // namespace
+
+// Adds what the database lacks of the current schema (see upgradeSchema()).
+static bool upgradeTables(Database& db, QString* error)
 {
     if (!checkSchema(db, error))
         return false;
@@ -370,6 +423,11 @@ bool upgradeSchema(Database& db, QString* error)
     if (!writeVersion(db, false, error))
         return false;
     return transaction.commit(error);
+}
+
+bool upgradeSchema(Database& db, QString* error)
+{
+    return upgradeTables(db, error) && wrapLegacyDigests(db, error);
 }
 
 } // namespace hrm
