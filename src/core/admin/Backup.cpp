@@ -2,8 +2,11 @@
 
 #include "core/admin/FileSwap.h"
 #include "core/db/Database.h"
+#include "core/db/EngineError.h"
 #include "core/db/SqliteEngine.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Leftovers.h"
+#include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 #include "core/shell/StartupState.h"
 
@@ -69,7 +72,7 @@ bool copyPages(sqlite3* source, const QString& file, const Progress& progress, Q
     sqlite3_backup_finish(backup);
     QString why;
     if (rc != SQLITE_DONE)
-        why = QString::fromUtf8(sqlite3_errstr(rc));
+        why = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     if (sqlite3_close(dest) != SQLITE_OK && why.isEmpty())
         why = QString::fromUtf8(sqlite3_errmsg(dest));
     if (!why.isEmpty())
@@ -124,11 +127,13 @@ bool backupDatabase(Database& db, const QString& target, QString* error, const P
     if (info.isDir())
         return failWith(error, QStringLiteral("%1 是一个文件夹").arg(target));
 
+    removeLeftovers(info.absolutePath()); // of a backup killed earlier
     const QString partial = info.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(partial);
     fileswap::removeSidecars(partial);
     QString why;
-    const bool ok = copyPages(source, partial, progress, &why) &&
+    const bool ok = createPrivateFile(partial, &why) &&
+                    copyPages(source, partial, progress, &why) &&
                     fileswap::renameOver(partial, info.absoluteFilePath(), &why);
     if (!ok) {
         QFile::remove(partial);

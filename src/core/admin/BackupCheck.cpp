@@ -1,4 +1,5 @@
 #include "core/admin/BackupCheck.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/SchemaSetup.h"
@@ -61,7 +62,7 @@ bool readShape(Database& db, Shape* shape, QString* error)
     QSqlQuery master(db.connection());
     if (!master.exec(u"SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' "
                      "ESCAPE '\\'"_s))
-        return fail(error, master.lastError().text());
+        return fail(error, engineErrorText(master.lastError()));
     QStringList tables;
     while (master.next()) {
         const QString type = master.value(0).toString();
@@ -85,14 +86,15 @@ bool readShape(Database& db, Shape* shape, QString* error)
                          "FROM pragma_table_xinfo(?)"_s) ||
         !indexList.prepare(u"SELECT name, \"unique\", partial FROM pragma_index_list(?)"_s) ||
         !indexInfo.prepare(u"SELECT name FROM pragma_index_info(?) ORDER BY seqno"_s))
-        return fail(error, columns.lastError().text() + indexList.lastError().text());
+        return fail(error,
+                    engineErrorText(columns.lastError()) + engineErrorText(indexList.lastError()));
     for (const QString& table : std::as_const(tables)) {
         TableShape& t = shape->tables[table.toLower()];
         if (t.virtualTable)
             continue; // its columns come from a module the program does not have
         columns.bindValue(0, table);
         if (!columns.exec())
-            return fail(error, columns.lastError().text());
+            return fail(error, engineErrorText(columns.lastError()));
         while (columns.next()) {
             const QString name = columns.value(0).toString();
             const QByteArray tableUtf8 = table.toUtf8();
@@ -120,7 +122,7 @@ bool readShape(Database& db, Shape* shape, QString* error)
         }
         indexList.bindValue(0, table);
         if (!indexList.exec())
-            return fail(error, indexList.lastError().text());
+            return fail(error, engineErrorText(indexList.lastError()));
         QList<std::pair<QString, QString>> found;
         while (indexList.next()) {
             QString what = table.toLower();
@@ -133,7 +135,7 @@ bool readShape(Database& db, Shape* shape, QString* error)
         for (auto& [name, what] : found) {
             indexInfo.bindValue(0, name);
             if (!indexInfo.exec())
-                return fail(error, indexInfo.lastError().text());
+                return fail(error, engineErrorText(indexInfo.lastError()));
             QStringList keyColumns;
             while (indexInfo.next()) // an expression has no name
                 keyColumns << (indexInfo.value(0).isNull()
@@ -170,7 +172,7 @@ QStringList foreignObjects(Database& db, QString* error)
 {
     QSqlQuery q(db.connection());
     if (!q.exec(u"SELECT type, name FROM sqlite_master WHERE type NOT IN ('table', 'index')"_s)) {
-        fail(error, q.lastError().text());
+        fail(error, engineErrorText(q.lastError()));
         return {u"?"_s};
     }
     QStringList found;
@@ -244,7 +246,7 @@ bool prepareBackup(Database& db, QString* error)
     };
     QSqlQuery q(db.connection());
     if (!q.exec(u"PRAGMA integrity_check"_s))
-        return fail(error, q.lastError().text());
+        return fail(error, engineErrorText(q.lastError()));
     QStringList problems;
     while (q.next())
         problems << q.value(0).toString();
@@ -268,7 +270,7 @@ bool prepareBackup(Database& db, QString* error)
         return fail(error, u"备份文件的数据库结构与本系统的不同：%1"_s.arg(listed(differences)));
 
     if (!q.exec(u"SELECT COUNT(*) FROM xt_Czry WHERE LoginID = 'sa'"_s) || !q.next())
-        return fail(error, q.lastError().text());
+        return fail(error, engineErrorText(q.lastError()));
     if (q.value(0).toInt() == 0)
         return fail(error, u"备份文件中没有超级用户 sa，还原后将无人能够登录"_s);
     return true;

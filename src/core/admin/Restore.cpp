@@ -1,4 +1,5 @@
 #include "core/admin/Restore.h"
+#include "core/db/EngineError.h"
 
 #include "core/admin/Backup.h"
 #include "core/admin/BackupCheck.h"
@@ -6,6 +7,8 @@
 #include "core/db/SqliteEngine.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
+#include "core/platform/Leftovers.h"
+#include "core/platform/PrivateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,7 +50,9 @@ void discard(const QString& file)
 QString engineText(sqlite3* handle, int rc)
 {
     const QString text = QString::fromUtf8(sqlite3_errmsg(handle));
-    return text.isEmpty() || text == u"not an error" ? QString::fromUtf8(sqlite3_errstr(rc)) : text;
+    return engineErrorText(rc, text.isEmpty() || text == u"not an error"
+                                   ? QString::fromUtf8(sqlite3_errstr(rc))
+                                   : text);
 }
 
 bool pragmaInt(Database& db, const QString& pragma, int* value, QString* error)
@@ -55,7 +60,7 @@ bool pragmaInt(Database& db, const QString& pragma, int* value, QString* error)
     QSqlQuery q(db.connection());
     if (!q.exec(u"PRAGMA "_s + pragma) || !q.next()) {
         if (error)
-            *error = q.lastError().text();
+            *error = engineErrorText(q.lastError());
         return false;
     }
     *value = q.value(0).toInt();
@@ -78,7 +83,7 @@ bool matchPageSize(Database& source, Database& target, QString* error)
          {u"PRAGMA journal_mode=DELETE"_s, u"PRAGMA page_size=%1"_s.arg(want), u"VACUUM"_s}) {
         if (!q.exec(sql)) {
             if (error)
-                *error = q.lastError().text();
+                *error = engineErrorText(q.lastError());
             return false;
         }
     }
@@ -123,11 +128,11 @@ bool replaceContents(Database& source, const QString& local, const QString& kept
         if (!backupDatabase(reader, kept, &why))
             why = u"无法保留当前数据库的副本：%1"_s.arg(why);
         else if ((rc = sqlite3_backup_step(backup, -1)) != SQLITE_DONE)
-            why = QString::fromUtf8(sqlite3_errstr(rc));
+            why = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     } else if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         why = u"数据库正被其他程序写入，请稍后再还原"_s;
     } else {
-        why = QString::fromUtf8(sqlite3_errstr(rc));
+        why = engineErrorText(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     }
     // Until the last step is done, finishing rolls back everything the copy wrote.
     rc = sqlite3_backup_finish(backup);
@@ -162,6 +167,7 @@ bool replaceFile(Database& source, const QString& incoming, const QString& local
                 discard(kept);
                 return false;
             }
+            makePrivate(kept + QLatin1String(suffix));
         }
     }
     fileswap::removeSidecars(local);
@@ -207,6 +213,7 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
         return result;
     }
     QDir().mkpath(QFileInfo(local).absolutePath());
+    removeLeftovers(QFileInfo(local).absolutePath()); // of a backup or restore killed earlier
 
     // The copy that is checked and then read: the chosen file itself stays as it is.
     const QString incoming = local + u".restore"_s;
@@ -218,6 +225,7 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
             discard(incoming);
             return result;
         }
+        makePrivate(incoming); // it becomes the database when the local file is replaced
     }
     QString why;
     bool restored = false;

@@ -1,4 +1,5 @@
 #include "core/archive/DemoData.h"
+#include "core/db/EngineError.h"
 
 #include "core/archive/DemoGenerator.h"
 #include "core/archive/EmployeeNumber.h"
@@ -98,7 +99,7 @@ bool RowInserter::prepare(Database& db, const QString& table, const QStringList&
     m_query = QSqlQuery(db.connection());
     if (!m_query.prepare(st.sql)) {
         if (error)
-            *error = m_query.lastError().text();
+            *error = engineErrorText(m_query.lastError());
         return false;
     }
     return true;
@@ -110,7 +111,7 @@ bool RowInserter::insert(const QVariantList& values, QString* error)
         m_query.bindValue(p, toEngineValue(values.at(m_order.at(p))));
     if (!m_query.exec()) {
         if (error)
-            *error = m_query.lastError().text();
+            *error = engineErrorText(m_query.lastError());
         return false;
     }
     ++m_count;

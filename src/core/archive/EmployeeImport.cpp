@@ -1,4 +1,5 @@
 #include "core/archive/EmployeeImport.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
@@ -349,7 +350,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     QSqlQuery insert(m_db.connection());
     insert.setForwardOnly(true);
     if (!insert.prepare(st.sql))
-        return failWith(insert.lastError().text());
+        return failWith(engineErrorText(insert.lastError()));
 
     const int total = int(m_sheet.rows.size());
     QVariantList values(fills.size());
@@ -375,7 +376,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         if (!insert.exec()) {
             out.sheetRow = row.number;
             return failWith(u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
-                QString::number(row.number), insert.lastError().text()));
+                QString::number(row.number), engineErrorText(insert.lastError())));
         }
         ++done;
         if (progress && (done % progressStep == 0 || done == total) && !progress(done, total)) {

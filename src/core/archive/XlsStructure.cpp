@@ -91,6 +91,12 @@ public:
         m_directory = directory;
         if (m_directory.size() < DirectoryEntrySize)
             return fail(why, u"目录为空"_s);
+        // A name is at most 32 characters; the cell reader converts whatever length it finds.
+        for (qsizetype at = 0; at + DirectoryEntrySize <= m_directory.size();
+             at += DirectoryEntrySize) {
+            if (u16(m_directory, at + 64) > 64)
+                return fail(why, u"目录项无效"_s);
+        }
         return true;
     }
 
@@ -216,6 +222,25 @@ enum Record : quint16 {
     ColInfo = 0x007D,
 };
 
+// Whether the text a record carries lies inside it: the cell reader copies as many characters
+// as the record says it holds. `at` is where the count stands, `wide` its size (1 or 2 bytes).
+bool textFits(QByteArrayView data, qsizetype at, int wide, bool biff8)
+{
+    if (at + wide > data.size())
+        return false;
+    const qsizetype count = wide == 2 ? u16(data, at) : quint8(data[at]);
+    qsizetype end = at + wide;
+    if (!biff8)
+        return end + count <= data.size();
+    if (end + 1 > data.size())
+        return false;
+    const quint8 flags = quint8(data[end]);
+    end += 1 + ((flags & 0x08) ? 2 : 0) + ((flags & 0x04) ? 4 : 0);
+    return end + count * ((flags & 0x01) ? 2 : 1) <= data.size();
+}
+
+enum TextRecord : quint16 { Format = 0x041E };
+
 // Whether a sheet record has the length its kind always has: a damaged length that happens to
 // land on another record's start would otherwise swallow cells unseen.
 bool lengthFits(quint16 type, QByteArrayView data, bool biff8)
@@ -245,8 +270,9 @@ bool lengthFits(quint16 type, QByteArrayView data, bool biff8)
     }
     case ColInfo:
         return n == 12 || n == 11; // some writers leave off the last, unused byte
-    case Formula:
     case Label:
+        return textFits(data, 6, 2, biff8);
+    case Formula:
     case RString:
         return n >= 6;
     default:
@@ -336,8 +362,12 @@ bool walkRecords(QByteArrayView stream, XlsLayout* layout, QString* why)
                 inFirstSheet = false;
                 inWorksheet = false;
             }
+        } else if (!sawGlobals && depth == 1 && type == Format &&
+                   (!textFits(data, 2, biff8 ? 2 : 1, biff8) ||
+                    (!biff8 && !textFits(data, 3, 1, false)))) {
+            return fail(u"第 %1 字节处的格式记录无效"_s.arg(at));
         } else if (!sawGlobals && depth == 1 && type == BoundSheet) {
-            if (length < 6)
+            if (!textFits(data, 6, 1, biff8))
                 return fail(u"工作表记录无效"_s);
             sheetStarts << u32(data, 0);
         } else if ((inWorksheet || !sawGlobals) && depth == 1 && type > 0x08FF) {

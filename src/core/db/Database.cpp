@@ -1,10 +1,13 @@
 #include "core/db/Database.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Dataset.h"
 #include "core/db/SqliteEngine.h"
+#include "core/platform/PrivateFile.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -49,7 +52,14 @@ bool Database::createSqlite(const QString& filePath, QString* error)
             *error = QStringLiteral("数据库文件已存在：%1").arg(filePath);
         return false;
     }
-    return openFile(filePath, error);
+    // The engine gives its log files the database file's permissions.
+    if (filePath != u":memory:" && !createPrivateFile(filePath, error))
+        return false;
+    if (!openFile(filePath, error)) {
+        QFile::remove(filePath);
+        return false;
+    }
+    return true;
 }
 
 bool Database::openFile(const QString& filePath, QString* error)
@@ -60,7 +70,7 @@ bool Database::openFile(const QString& filePath, QString* error)
         sqlite::setConnectOptions(db);
         QString why;
         if (!db.open())
-            why = db.lastError().text();
+            why = engineErrorText(db.lastError());
         else if (!sqlite::configure(db, &why))
             db.close();
         if (!why.isEmpty()) {
@@ -159,7 +169,7 @@ bool Database::begin(QString* error)
     if (!q.exec(sql)) {
         m_depth = 0;
         if (error)
-            *error = q.lastError().text();
+            *error = engineErrorText(q.lastError());
         return false;
     }
     return true;
@@ -181,7 +191,7 @@ bool Database::commit(QString* error)
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = engineErrorText(q.lastError());
         QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
         return false;
     }

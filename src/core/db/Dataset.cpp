@@ -1,4 +1,5 @@
 #include "core/db/Dataset.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/JetSql.h"
@@ -67,7 +68,7 @@ bool Dataset::run(bool isQuery)
     // The query must belong to the connection as it is now: a switch of database replaces it.
     m_query = QSqlQuery(m_db->connection());
     if (!m_query.prepare(st.sql)) {
-        m_error = m_query.lastError().text();
+        m_error = engineErrorText(m_query.lastError());
         return false;
     }
     for (int i = 0; i < st.parameters.size(); ++i) {
@@ -79,7 +80,7 @@ bool Dataset::run(bool isQuery)
         m_query.bindValue(i, toEngineValue(it.value()));
     }
     if (!m_query.exec()) {
-        m_error = m_query.lastError().text();
+        m_error = engineErrorText(m_query.lastError());
         return false;
     }
     if (isQuery && !m_query.isSelect()) {

@@ -1,8 +1,10 @@
 #include "core/db/SchemaSetup.h"
+#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 #include "core/db/SeedData.h"
+#include "core/platform/Passwords.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -25,7 +27,7 @@ bool run(Database& db, const QString& sql, QString* error)
 {
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     return true;
@@ -48,14 +50,14 @@ bool insertRows(Database& db, const seed::Rows& rows, QString* error)
     QSqlQuery q(db.connection());
     if (!q.prepare(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(rows.table, rows.columns.join(u", "_s),
                                                             marks.join(u", "_s)))) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     for (const QVariantList& row : rows.values) {
         for (qsizetype i = 0; i < row.size(); ++i)
             q.bindValue(int(i), engineValue(row.at(i), db.dialect()));
         if (!q.exec()) {
-            setError(error, u"%1: %2"_s.arg(rows.table, q.lastError().text()));
+            setError(error, u"%1: %2"_s.arg(rows.table, engineErrorText(q.lastError())));
             return false;
         }
     }
@@ -118,7 +120,7 @@ bool existingIndexes(Database& db, QSet<QString>* names, QString* error)
             : u"SELECT name FROM sqlite_master WHERE type = 'index'"_s;
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -157,13 +159,13 @@ bool makePlan(Database& db, Plan* plan, QString* error)
         return true; // created with all its rows
     QSqlQuery q(db.connection());
     if (!q.prepare(u"SELECT COUNT(*) FROM xt_Bgsz WHERE bgID = ?"_s)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     for (const seed::Grid& g : seed::grids()) {
         q.bindValue(0, g.key);
         if (!q.exec() || !q.next()) {
-            setError(error, q.lastError().text());
+            setError(error, engineErrorText(q.lastError()));
             return false;
         }
         if (q.value(0).toInt() == 0)
@@ -186,7 +188,7 @@ bool queryStrings(Database& db, const QString& sql, QStringList* out, QString* e
 {
     QSqlQuery q(db.connection());
     if (!q.exec(sql)) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return false;
     }
     while (q.next())
@@ -288,7 +290,7 @@ int databaseSchemaVersion(Database& db, QString* error)
         return 0;
     QSqlQuery q(db.connection());
     if (!q.exec(u"SELECT MAX(Version) FROM %1"_s.arg(schemaVersionTable()))) {
-        setError(error, q.lastError().text());
+        setError(error, engineErrorText(q.lastError()));
         return -1;
     }
     if (!q.next() || q.value(0).isNull())
@@ -318,7 +320,59 @@ bool checkSchema(Database& db, QString* error)
     return true;
 }
 
-bool upgradeSchema(Database& db, QString* error)
+namespace {
+
+// Unsalted digests an older version left in the operator table are stored wrapped in the strong
+// form, so that none stays on disk; the operator's next login replaces the wrapped one.
+bool wrapLegacyDigests(Database& db, QString* error)
+{
+    const TableDef* operators = schema::findTable(u"xt_Czry");
+    if (!operators)
+        return true;
+    QSqlQuery q(db.connection());
+    if (!q.exec(u"SELECT %1, LoginPwd FROM xt_Czry"_s.arg(operators->key))) {
+        setError(error, engineErrorText(q.lastError()));
+        return false;
+    }
+    QList<std::pair<QVariant, QString>> legacy;
+    while (q.next()) {
+        if (isLegacyDigest(q.value(1).toString()))
+            legacy.append({q.value(0), q.value(1).toString()});
+    }
+    q.finish();
+    if (legacy.isEmpty())
+        return true;
+    Transaction transaction(db);
+    if (!transaction.started()) {
+        setError(error, transaction.error());
+        return false;
+    }
+    if (!q.prepare(u"UPDATE xt_Czry SET LoginPwd = ? WHERE %1 = ? AND LoginPwd = ?"_s.arg(
+            operators->key))) {
+        setError(error, engineErrorText(q.lastError()));
+        return false;
+    }
+    for (const auto& [key, digest] : std::as_const(legacy)) {
+        const QString wrapped = wrapLegacyDigest(digest);
+        if (wrapped.isEmpty()) {
+            setError(error, u"无法加密保存旧的密码摘要"_s);
+            return false;
+        }
+        q.bindValue(0, wrapped);
+        q.bindValue(1, key);
+        q.bindValue(2, digest);
+        if (!q.exec()) {
+            setError(error, engineErrorText(q.lastError()));
+            return false;
+        }
+    }
+    return transaction.commit(error);
+}
+
+} // namespace
+
+// Adds what the database lacks of the current schema (see upgradeSchema()).
+static bool upgradeTables(Database& db, QString* error)
 {
     if (!checkSchema(db, error))
         return false;
@@ -369,6 +423,11 @@ bool upgradeSchema(Database& db, QString* error)
     if (!writeVersion(db, false, error))
         return false;
     return transaction.commit(error);
+}
+
+bool upgradeSchema(Database& db, QString* error)
+{
+    return upgradeTables(db, error) && wrapLegacyDigests(db, error);
 }
 
 } // namespace hrm

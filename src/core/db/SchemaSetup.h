@@ -28,6 +28,8 @@ bool checkSchema(Database& db, QString* error);
 // the program, adds the tables, columns and indexes it lacks (with the initial rows of tables
 // it did not have and the grid columns of grid keys it has no rows for), and records the
 // current version. Everything in one transaction; nothing is written when nothing is missing.
+// Then wraps every unsalted password digest an older version left (wrapLegacyDigest()), in a
+// transaction of its own.
 bool upgradeSchema(Database& db, QString* error);
 
 } // namespace hrm

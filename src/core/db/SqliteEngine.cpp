@@ -1,4 +1,5 @@
 #include "core/db/SqliteEngine.h"
+#include "core/db/EngineError.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -36,7 +37,7 @@ bool configure(QSqlDatabase& db, QString* error)
     for (const char* p : pragmas) {
         if (!q.exec(QString::fromLatin1(p))) {
             if (error)
-                *error = q.lastError().text();
+                *error = engineErrorText(q.lastError());
             return false;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "core/db/SchemaSetup.h"
 #include "core/platform/AppSettings.h"
+#include "core/platform/Leftovers.h"
 #include "core/platform/Passwords.h"
 #include "core/platform/ProgramFolder.h"
 
@@ -63,6 +64,10 @@ StartupConnection openAtStartup(TdmHRM& dm)
     StartupConnection result;
     const QString configured = TdmHRM::configuredPath();
     const QString local = TdmHRM::localPath();
+    // What a backup or restore killed in an earlier run left behind.
+    for (const QString& folder : {QFileInfo(local).absolutePath(), AppSettings::backPath(),
+                                  ProgramFolder::defaultBackupFolder()})
+        removeLeftovers(folder);
     const bool configuredIsLocal =
         QFileInfo(configured).absoluteFilePath() == QFileInfo(local).absoluteFilePath();
 

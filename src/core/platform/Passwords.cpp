@@ -91,6 +91,36 @@ bool isArgon2Form(const QString& stored)
     return stored.startsWith(QLatin1String("$argon2"));
 }
 
+const QLatin1String WrappedPrefix("$md5");
+
+bool isWrappedDigest(const QString& stored)
+{
+    return stored.startsWith(WrappedPrefix) && isArgon2Form(stored.mid(WrappedPrefix.size()));
+}
+
+QString hashBytes(QByteArray bytes)
+{
+    if (!sodiumReady())
+        return {};
+    char out[crypto_pwhash_STRBYTES];
+    const int rc =
+        crypto_pwhash_str(out, bytes.constData(), static_cast<size_t>(bytes.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    return rc == 0 ? QString::fromLatin1(out) : QString();
+}
+
+bool verifyBytes(QByteArray bytes, const QString& stored)
+{
+    char buffer[crypto_pwhash_STRBYTES];
+    if (!isArgon2Form(stored) || !sodiumReady() || !toHashBuffer(stored, buffer))
+        return false;
+    const int rc =
+        crypto_pwhash_str_verify(buffer, bytes.constData(), static_cast<size_t>(bytes.size()));
+    sodium_memzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    return rc == 0;
+}
+
 } // namespace
 
 QString legacyDigest(const QString& password)
@@ -103,15 +133,7 @@ QString legacyDigest(const QString& password)
 
 QString hashPassword(const QString& password)
 {
-    if (!sodiumReady())
-        return {};
-    QByteArray utf8 = password.toUtf8();
-    char out[crypto_pwhash_STRBYTES];
-    const int rc =
-        crypto_pwhash_str(out, utf8.constData(), static_cast<size_t>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE);
-    sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
-    return rc == 0 ? QString::fromLatin1(out) : QString();
+    return hashBytes(password.toUtf8());
 }
 
 bool isLegacyDigest(const QString& stored)
@@ -129,21 +151,40 @@ bool isLegacyDigest(const QString& stored)
 
 bool verifyPassword(const QString& password, const QString& stored)
 {
-    if (isLegacyDigest(stored))
-        return legacyDigest(password) == stored.trimmed().toUpper();
-    char buffer[crypto_pwhash_STRBYTES];
-    if (!isArgon2Form(stored) || !sodiumReady() || !toHashBuffer(stored, buffer))
-        return false;
-    QByteArray utf8 = password.toUtf8();
-    const int rc =
-        crypto_pwhash_str_verify(buffer, utf8.constData(), static_cast<size_t>(utf8.size()));
-    sodium_memzero(utf8.data(), static_cast<size_t>(utf8.size()));
-    return rc == 0;
+    if (isLegacyDigest(stored)) {
+        const QByteArray typed = legacyDigest(password).toLatin1();
+        const QByteArray kept = stored.trimmed().toUpper().toLatin1();
+        return typed.size() == kept.size() &&
+               sodium_memcmp(typed.constData(), kept.constData(), size_t(typed.size())) == 0;
+    }
+    if (isWrappedDigest(stored))
+        return verifyBytes(legacyDigest(password).toLatin1(), stored.mid(WrappedPrefix.size()));
+    return verifyBytes(password.toUtf8(), stored);
+}
+
+QString wrapLegacyDigest(const QString& digest)
+{
+    if (!isLegacyDigest(digest))
+        return {};
+    const QString inner = hashBytes(digest.trimmed().toUpper().toLatin1());
+    return inner.isEmpty() ? QString() : WrappedPrefix + inner;
+}
+
+void verifyAgainstNothing(const QString& password)
+{
+    // A hash of nothing anyone types, made once, checked the way a real one is.
+    static const QString nothing = [] {
+        QByteArray random(32, '\0');
+        if (sodiumReady())
+            randombytes_buf(random.data(), size_t(random.size()));
+        return hashBytes(random);
+    }();
+    verifyBytes(password.toUtf8(), nothing);
 }
 
 bool needsUpgrade(const QString& stored)
 {
-    if (isLegacyDigest(stored))
+    if (isLegacyDigest(stored) || isWrappedDigest(stored))
         return true;
     char buffer[crypto_pwhash_STRBYTES];
     if (!isArgon2Form(stored) || !sodiumReady() || !toHashBuffer(stored, buffer))

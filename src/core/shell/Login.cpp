@@ -3,9 +3,13 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
+#include "core/platform/Clock.h"
 #include "core/platform/Passwords.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QVariant>
 #include <QtDebug>
 
@@ -70,7 +74,62 @@ bool writePassword(Database& db, const QVariant& key, const QString& newStored,
     return true;
 }
 
+// Failures of one name in a row, and when the next try may come.
+struct Failures
+{
+    int count = 0;
+    QDateTime nextTry;
+};
+
+QHash<QString, Failures>& failuresByName()
+{
+    static QHash<QString, Failures> table;
+    return table;
+}
+
+QMutex& failuresLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+constexpr int freeFailures = 3;
+constexpr qint64 longestWaitMs = 5 * 60 * 1000;
+
+// Milliseconds until `name` may try again; 0 when it may now.
+qint64 waitBeforeTry(const QString& name)
+{
+    QMutexLocker lock(&failuresLock());
+    const auto it = failuresByName().constFind(name.toLower());
+    if (it == failuresByName().cend() || !it->nextTry.isValid())
+        return 0;
+    return std::max<qint64>(0, Clock::now().msecsTo(it->nextTry));
+}
+
+void recordFailure(const QString& name)
+{
+    QMutexLocker lock(&failuresLock());
+    Failures& f = failuresByName()[name.toLower()];
+    ++f.count;
+    if (f.count >= freeFailures) {
+        const int doublings = std::min(f.count - freeFailures, 20);
+        f.nextTry = Clock::now().addMSecs(std::min<qint64>(1000LL << doublings, longestWaitMs));
+    }
+}
+
+void recordSuccess(const QString& name)
+{
+    QMutexLocker lock(&failuresLock());
+    failuresByName().remove(name.toLower());
+}
+
 } // namespace
+
+void forgetLoginFailures()
+{
+    QMutexLocker lock(&failuresLock());
+    failuresByName().clear();
+}
 
 QStringList loginNames(Database& db, QString* error)
 {
@@ -92,14 +151,23 @@ QStringList loginNames(Database& db, QString* error)
 LoginResult login(Database& db, const QString& typedName, const QString& password)
 {
     const QString name = typedName.trimmed();
-    QList<OperatorRow> rows;
     LoginResult result;
+    if (const qint64 wait = waitBeforeTry(name); wait > 0) {
+        result.outcome = LoginOutcome::Wait;
+        result.error =
+            QStringLiteral("登录失败次数过多，请 %1 秒后再试。").arg((wait + 999) / 1000);
+        return result;
+    }
+    QList<OperatorRow> rows;
     if (!readOperatorRows(db, name, &rows, &result.error))
         return result;
 
+    bool hashChecked = false;
     for (const OperatorRow& row : rows) {
+        hashChecked = hashChecked || !isLegacyDigest(row.password);
         if (!verifyPassword(password, row.password))
             continue;
+        recordSuccess(name);
         QString stored = row.password;
         if (needsUpgrade(stored)) {
             const QString strong = hashPassword(password);
@@ -121,6 +189,11 @@ LoginResult login(Database& db, const QString& typedName, const QString& passwor
         result.outcome = LoginOutcome::Ok;
         return result;
     }
+    // A name without rows, or with only old digests, costs a hash check all the same: how long
+    // a refusal takes tells nothing about the name.
+    if (!hashChecked)
+        verifyAgainstNothing(password);
+    recordFailure(name);
     result.outcome = LoginOutcome::Refused;
     return result;
 }

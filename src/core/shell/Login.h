@@ -16,6 +16,7 @@ QStringList loginNames(Database& db, QString* error);
 enum class LoginOutcome {
     Ok,      // loginInfo() is filled
     Refused, // no operator of that name with that password
+    Wait,    // too many failures of that name just now; `error` says how long to wait
     Error    // the database failed; `error` holds its text
 };
 
@@ -33,6 +34,15 @@ struct LoginResult
 // the strong form (a failed replacement does not fail the login). loginInfo() is left alone
 // when the login does not succeed. Writing the last login name to the settings is the caller's.
 LoginResult login(Database& db, const QString& typedName, const QString& password);
+
+// Every refused login takes as long as checking one stored hash, whether the name exists, holds
+// an old digest or a strong hash. After three failures of one name in a row (names without
+// regard to case), that name must wait before the next try: one second, doubling with every
+// further failure up to five minutes; a try before then is not checked at all. A success clears
+// the count. The counts live as long as the program runs.
+//
+// Forgets every count (a new run, and tests).
+void forgetLoginFailures();
 
 // Only an operator who typed exactly "sa" (same case) at login may initialise the database.
 bool isSuperUserForInitialisation(const TLoginInfo& info);

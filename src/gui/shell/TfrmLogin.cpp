@@ -132,6 +132,7 @@ void TfrmLogin::tryLogin()
     case LoginOutcome::Refused:
         MessageBox::error(this, wrongPasswordText(), MessageBox::captionError());
         return;
+    case LoginOutcome::Wait:
     case LoginOutcome::Error:
         MessageBox::error(this, result.error, MessageBox::captionError());
         return;

@@ -40,6 +40,8 @@ private slots:
     void goodRestoreReplacesDataAndKeepsCopy();
     void restoreLeavesOtherConnectionsWorking();
     void restoreTakesBackupOfOtherPageSize();
+    void filesAreTheOwnersOnly();
+    void leftoversOfKilledBackupsAndRestoresGo();
 
     void initialisationOnlyForSa();
     void initialisationBacksUpFirst();
@@ -450,6 +452,85 @@ void tst_Backup::restoreTakesBackupOfOtherPageSize()
     const RestoreResult r = restoreDatabase(dmHRM(), backup);
     QVERIFY2(r.restored, qPrintable(r.error));
     QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
+}
+
+// Personnel data: the database, its log, the backups and the kept copies are the owner's only.
+void tst_Backup::filesAreTheOwnersOnly()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("permissions of others exist only on Unix");
+#endif
+    const auto othersMayRead = [](const QString& file) {
+        const QFileDevice::Permissions p = QFileInfo(file).permissions();
+        return bool(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                         QFileDevice::WriteOther));
+    };
+    dmHRM().close();
+    const QString fresh = m_home->file(QStringLiteral("fresh/DidED.db"));
+    QString error;
+    QVERIFY2(dmHRM().create(fresh, QStringLiteral("pw"), &error), qPrintable(error));
+    addEmployee(QStringLiteral("E1"));
+    QVERIFY(QFileInfo::exists(fresh + QStringLiteral("-wal")));
+    for (const QString& file : {fresh, fresh + QStringLiteral("-wal")})
+        QVERIFY2(!othersMayRead(file), qPrintable(file));
+
+    // An old backup readable by all stays so; what is written from it is not.
+    const QString backup = makeBackup(QStringLiteral("b.OV"));
+    QVERIFY(!othersMayRead(backup));
+    dmHRM().close();
+    QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
+    QVERIFY(QFile::setPermissions(TdmHRM::localPath(), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ReadOther));
+    const RestoreResult r = restoreDatabase(dmHRM(), backup);
+    QVERIFY2(r.restored, qPrintable(r.error));
+    QVERIFY(!othersMayRead(r.keptCopy));
+}
+
+// A backup or restore killed half-way leaves its partial copies; the next start, backup or
+// restore takes away those nobody has touched for a while, and nothing else.
+void tst_Backup::leftoversOfKilledBackupsAndRestoresGo()
+{
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const auto leave = [&](const QString& relative, const QByteArray& bytes, bool stale) {
+        const QString path = m_home->file(relative);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.flush();
+        if (stale)
+            QVERIFY(f.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    const QByteArray database("SQLite format 3\0 and the rest", 30);
+    leave(QStringLiteral("database/DidED.db.restore"), database, true);
+    leave(QStringLiteral("database/DidED.db.restore-wal"), "log", true);
+    leave(QStringLiteral("database/DidED_2024-05-01_101500.db.part"), {}, true);
+    leave(QStringLiteral("database/DidED_2024-05-01_101500.db.part-journal"), "j", false);
+    leave(QStringLiteral("DBBack/DIDED_2024-05-01.OV.part"), database, true);
+    leave(QStringLiteral("DBBack/DIDED_2024-05-01.OV.part-journal"), "j", true);
+    // Kept: a backup being written right now, and another program's partial download.
+    leave(QStringLiteral("DBBack/DIDED_2024-05-02.OV.part"), database, false);
+    leave(QStringLiteral("DBBack/film.mp4.part"), "not ours", true);
+    dmHRM().close();
+
+    QCOMPARE(openAtStartup(dmHRM()).state, StartupConnection::State::Opened);
+    const QStringList databaseFolder =
+        QDir(m_home->file(QStringLiteral("database")))
+            .entryList({QStringLiteral("*.part*"), QStringLiteral("*.restore*")}, QDir::Files);
+    QVERIFY2(databaseFolder.isEmpty(), qPrintable(databaseFolder.join(u' ')));
+    QCOMPARE(
+        QDir(m_home->file(QStringLiteral("DBBack"))).entryList(QDir::Files),
+        (QStringList{QStringLiteral("DIDED_2024-05-02.OV.part"), QStringLiteral("film.mp4.part")}));
+
+    // A backup clears its own folder, a restore the database's.
+    leave(QStringLiteral("usb/x.OV.part"), database, true);
+    QVERIFY(backupDatabase(dmHRM().conn, m_home->file(QStringLiteral("usb/y.OV")), nullptr));
+    QVERIFY(!QFileInfo::exists(m_home->file(QStringLiteral("usb/x.OV.part"))));
+    leave(QStringLiteral("database/DidED_2024-05-03_101500.db.part"), {}, true);
+    QVERIFY(restoreDatabase(dmHRM(), m_home->file(QStringLiteral("usb/y.OV"))).restored);
+    QVERIFY(!QFileInfo::exists(
+        m_home->file(QStringLiteral("database/DidED_2024-05-03_101500.db.part"))));
 }
 
 void tst_Backup::initialisationOnlyForSa()

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/EngineError.h"
 
 #include <QFile>
 #include <QtTest>
@@ -15,6 +16,9 @@ private slots:
     void createOpenAndQuery();
     void refusesFileThatIsNotADatabase();
     void transactionRollsBackUnlessCommitted();
+    void engineErrorsInChinese_data();
+    void engineErrorsInChinese();
+    void readOnlyStatementInChinese();
 };
 
 void tst_Database::createOpenAndQuery()
@@ -46,7 +50,8 @@ void tst_Database::refusesFileThatIsNotADatabase()
     Database db(QStringLiteral("t2"));
     QString error;
     QVERIFY(!db.openSqlite(f.fileName(), &error));
-    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.startsWith(QStringLiteral("文件不是数据库")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("file is not a database")), qPrintable(error));
     QVERIFY(!db.isOpen());
     QVERIFY(!db.openSqlite(home.file(QStringLiteral("missing.db")), &error));
 }
@@ -69,6 +74,52 @@ void tst_Database::transactionRollsBackUnlessCommitted()
         QVERIFY(t.commit());
     }
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from T"))->toInt(), 1);
+}
+
+void tst_Database::engineErrorsInChinese_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("busy") << 5 << "database is locked Unable to fetch row"
+                          << "正被其他程序使用";
+    QTest::newRow("busy, extended code") << (5 | 1 << 8) << "database is locked"
+                                         << "其他程序";
+    QTest::newRow("not a database") << 26 << "file is not a database"
+                                    << "文件不是数据库";
+    QTest::newRow("disk full") << 13 << "database or disk is full"
+                               << "磁盘空间已满";
+    QTest::newRow("read-only") << 8 << "attempt to write a readonly database"
+                               << "只读";
+    QTest::newRow("known by its words") << 0 << "database is locked"
+                                        << "其他程序";
+    QTest::newRow("other") << 1 << "no such table: X"
+                           << "no such table: X";
+}
+
+// The common failures read in the user's language, the engine's words kept as detail.
+void tst_Database::engineErrorsInChinese()
+{
+    QFETCH(int, code);
+    QFETCH(QString, engineText);
+    QFETCH(QString, shown);
+    const QString text = engineErrorText(code, engineText);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(text.contains(engineText), qPrintable(text));
+    QVERIFY(!text.contains(u'\n'));
+}
+
+// As a statement meets it: a connection that may only read.
+void tst_Database::readOnlyStatementInChinese()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("t4"));
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("d.db")), nullptr));
+    QVERIFY(db.exec(QStringLiteral("create table T (N integer)")));
+    QVERIFY(db.exec(QStringLiteral("PRAGMA query_only=1")));
+    QString error;
+    QVERIFY(!db.exec(QStringLiteral("insert into T values (1)"), {}, &error));
+    QVERIFY2(error.startsWith(QStringLiteral("数据库文件是只读的")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

@@ -12,6 +12,7 @@ private slots:
     void legacyDigest();
     void legacyFormVerifies();
     void strongFormRoundTrip();
+    void wrappedDigestVerifies();
     void otherStoredTextsNeverMatch();
 };
 
@@ -66,6 +67,22 @@ void tst_Passwords::strongFormRoundTrip()
     const QString empty = hashPassword(QString());
     QVERIFY(verifyPassword(QString(), empty));
     QVERIFY(!verifyPassword(QStringLiteral(" "), empty));
+}
+
+// An old digest kept only inside the strong form still lets its password in, and asks to be
+// replaced at the next login.
+void tst_Passwords::wrappedDigestVerifies()
+{
+    const QString wrapped = wrapLegacyDigest(QStringLiteral("d2293e30f0c964c5f6242486aa8a483c "));
+    QVERIFY2(wrapped.startsWith(QStringLiteral("$md5$argon2id$")), qPrintable(wrapped));
+    QVERIFY(!wrapped.contains(QStringLiteral("D2293E30F0C964C5F6242486AA8A483C")));
+    QVERIFY(!isLegacyDigest(wrapped));
+    QVERIFY(needsUpgrade(wrapped));
+    QVERIFY(verifyPassword(QStringLiteral("密码"), wrapped));
+    QVERIFY(!verifyPassword(QStringLiteral(" 密码"), wrapped));
+    // The digest itself is no password.
+    QVERIFY(!verifyPassword(QStringLiteral("D2293E30F0C964C5F6242486AA8A483C"), wrapped));
+    QVERIFY(wrapLegacyDigest(hashPassword(QStringLiteral("x"))).isEmpty());
 }
 
 void tst_Passwords::otherStoredTextsNeverMatch()

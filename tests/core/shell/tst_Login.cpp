@@ -1,12 +1,17 @@
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
+#include "core/db/Dataset.h"
+#include "core/db/SchemaSetup.h"
+#include "core/platform/Clock.h"
 #include "core/platform/Passwords.h"
 #include "core/shell/Login.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace hrm;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -68,7 +73,12 @@ class tst_Login : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { resetLoginInfo(); }
+    void init()
+    {
+        resetLoginInfo();
+        forgetLoginFailures();
+        Clock::setFixed({});
+    }
     void listLeavesOutTheSuperUser();
     void login_data();
     void login();
@@ -76,6 +86,9 @@ private slots:
     void oldDigestIsUpgradedInItsRowOnly();
     void failedUpgradeStillLogsIn();
     void missingTableIsAnError();
+    void refusalsTakeTheSameTime();
+    void repeatedFailuresMakeTheNameWait();
+    void oldDigestsAreWrappedWhenOpened();
 };
 
 void tst_Login::listLeavesOutTheSuperUser()
@@ -239,6 +252,104 @@ void tst_Login::missingTableIsAnError()
     QString error;
     QVERIFY(loginNames(db, &error).isEmpty());
     QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
+}
+
+// How long a refusal takes must not tell whether the name exists, nor in which form its
+// password is stored.
+void tst_Login::refusalsTakeTheSameTime()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("timing"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("t.db"))));
+    QVERIFY(addOperator(db, {QStringLiteral("zhao"), wrapLegacyDigest(legacyDigest(u"pw"_s)), {}}));
+    const auto fastest = [&db](const QString& name) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const LoginOutcome outcome = hrm::login(db, name, QStringLiteral("wrong")).outcome;
+            best = std::min(best, timer.nsecsElapsed());
+            if (outcome != LoginOutcome::Refused)
+                return qint64(-1);
+        }
+        forgetLoginFailures();
+        return best;
+    };
+    fastest(QStringLiteral("nobody")); // the first check makes the stand-in hash
+    const QList<std::pair<QString, qint64>> times = {
+        {QStringLiteral("unknown name"), fastest(QStringLiteral("nobody"))},
+        {QStringLiteral("strong hash"), fastest(QStringLiteral("wang"))},
+        {QStringLiteral("old digests"), fastest(QStringLiteral("zhang"))},
+        {QStringLiteral("wrapped digest"), fastest(QStringLiteral("zhao"))}};
+    qint64 least = std::numeric_limits<qint64>::max();
+    qint64 most = 0;
+    QStringList shown;
+    for (const auto& [what, ns] : times) {
+        QVERIFY2(ns > 0, qPrintable(what));
+        least = std::min(least, ns);
+        most = std::max(most, ns);
+        shown << u"%1 %2 ms"_s.arg(what).arg(double(ns) / 1e6, 0, 'f', 2);
+    }
+    QVERIFY2(most < least * 3, qPrintable(shown.join(u", ")));
+}
+
+void tst_Login::repeatedFailuresMakeTheNameWait()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("wait"));
+    QVERIFY(makeOperators(db, home.file(QStringLiteral("w.db"))));
+    const QDateTime start(QDate(2024, 5, 6), QTime(9, 0));
+    Clock::setFixed(start);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("guess")).outcome,
+                 LoginOutcome::Refused);
+    // Not even the right password is looked at before the second is over.
+    LoginResult r = hrm::login(db, QStringLiteral("WANG"), QStringLiteral("pw"));
+    QCOMPARE(r.outcome, LoginOutcome::Wait);
+    QVERIFY2(r.error.contains(u"1 秒"_s), qPrintable(r.error));
+    QVERIFY(!loginInfo().loggedIn);
+    QCOMPARE(hrm::login(db, QStringLiteral("li"), QStringLiteral(" pw")).outcome, LoginOutcome::Ok);
+
+    // Each further failure doubles the wait.
+    Clock::setFixed(start.addSecs(1));
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("guess")).outcome,
+             LoginOutcome::Refused);
+    Clock::setFixed(start.addSecs(2));
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).outcome,
+             LoginOutcome::Wait);
+    Clock::setFixed(start.addSecs(3));
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).outcome,
+             LoginOutcome::Ok);
+    // A success starts the count afresh.
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("guess")).outcome,
+             LoginOutcome::Refused);
+    QCOMPARE(hrm::login(db, QStringLiteral("wang"), QStringLiteral("pw")).outcome,
+             LoginOutcome::Ok);
+}
+
+// No unsalted digest stays on disk once a database is opened: each is wrapped in the strong form,
+// and the operator's next login stores the strong form of the password itself.
+void tst_Login::oldDigestsAreWrappedWhenOpened()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("wrap"));
+    QString error;
+    QVERIFY(db.createSqlite(home.file(QStringLiteral("old.db")), &error));
+    QVERIFY2(createDatabaseSchema(db, legacyDigest(u"admin"_s), &error), qPrintable(error));
+    QVERIFY(db.exec(QStringLiteral("insert into xt_Czry (LoginID, LoginPwd) values ('wu', :p)"),
+                    {{QStringLiteral("p"), legacyDigest(u"密码"_s)}}));
+    QVERIFY2(upgradeSchema(db, &error), qPrintable(error));
+    Dataset ds(db);
+    ds.setSql(QStringLiteral("select LoginPwd from xt_Czry"));
+    QVERIFY(ds.open());
+    while (ds.next()) {
+        const QString stored = ds.value(0).toString();
+        QVERIFY2(stored.startsWith(u"$md5$argon2id$"_s), qPrintable(stored));
+    }
+    ds.close();
+    QVERIFY(hrm::login(db, QStringLiteral("wu"), QStringLiteral("密码")).ok());
+    QVERIFY(loginInfo().password.startsWith(u"$argon2id$"_s));
+    QVERIFY(hrm::login(db, QStringLiteral("sa"), QStringLiteral("admin")).ok());
 }
 
 QTEST_GUILESS_MAIN(tst_Login)

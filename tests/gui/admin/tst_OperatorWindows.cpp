@@ -170,6 +170,7 @@ void tst_OperatorWindows::init()
 {
     MessageBox::clearHistory();
     resetLoginInfo();
+    forgetLoginFailures();
     loginInfo().loggedIn = true;
     loginInfo().loginName = QStringLiteral("sa");
     QVERIFY(db().exec(QStringLiteral("delete * from xt_Czry where LoginID<>'sa'")));

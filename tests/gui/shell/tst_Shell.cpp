@@ -8,6 +8,7 @@
 #include "core/platform/IniFile.h"
 #include "core/platform/Passwords.h"
 #include "core/platform/ProgramFolder.h"
+#include "core/shell/Login.h"
 #include "core/shell/LoginInfo.h"
 #include "core/shell/StartupState.h"
 #include "gui/framework/FileDialog.h"
@@ -130,6 +131,7 @@ void tst_Shell::init()
 {
     MessageBox::clearHistory();
     resetLoginInfo();
+    forgetLoginFailures();
 }
 
 void tst_Shell::cleanup()
