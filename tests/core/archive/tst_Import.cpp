@@ -284,7 +284,7 @@ void tst_Import::valueConversion_data()
     const int integer = int(ColumnType::Integer);
     const auto t = [](const QString& s) { return SheetCell::fromText(s); };
     const QVariant day(QDate(1979, 7, 2));
-    const QVariant none(QMetaType(QMetaType::QString));
+    const QVariant none{QMetaType(QMetaType::QString)};
 
     QTest::newRow("dashes") << t(u"1979-07-02"_s) << date << day;
     QTest::newRow("slashes short") << t(u"1979/7/2"_s) << date << day;
