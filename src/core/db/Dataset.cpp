@@ -66,21 +66,31 @@ bool Dataset::run(bool isQuery)
     const EngineStatement st = JetSql::translate(m_sql, m_db->dialect());
     // The query must belong to the connection as it is now: a switch of database replaces it.
     m_query = QSqlQuery(m_db->connection());
-    if (!m_query.prepare(st.sql)) {
-        m_error = m_query.lastError().text();
-        return false;
-    }
-    for (int i = 0; i < st.parameters.size(); ++i) {
-        const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
-        if (it == m_params.cend()) {
-            m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+    m_db->prepareStatement();
+    // A statement without parameters goes to the engine as it is: one round trip, and also for
+    // statements a server will not prepare (create table ...).
+    if (st.parameters.isEmpty()) {
+        if (!m_query.exec(st.sql)) {
+            m_error = m_query.lastError().text();
             return false;
         }
-        m_query.bindValue(i, toEngineValue(it.value()));
-    }
-    if (!m_query.exec()) {
-        m_error = m_query.lastError().text();
-        return false;
+    } else {
+        if (!m_query.prepare(st.sql)) {
+            m_error = m_query.lastError().text();
+            return false;
+        }
+        for (int i = 0; i < st.parameters.size(); ++i) {
+            const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
+            if (it == m_params.cend()) {
+                m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+                return false;
+            }
+            m_query.bindValue(i, toEngineValue(it.value()));
+        }
+        if (!m_query.exec()) {
+            m_error = m_query.lastError().text();
+            return false;
+        }
     }
     if (isQuery && !m_query.isSelect()) {
         m_error = QStringLiteral("语句没有返回结果集");

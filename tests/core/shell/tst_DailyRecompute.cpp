@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "core/platform/AppSettings.h"
 #include "core/platform/Clock.h"
 #include "core/shell/DailyRecompute.h"
@@ -24,11 +25,12 @@ private:
 
 static void makeEmployees(Database& db)
 {
-    QVERIFY(db.exec(QStringLiteral(
-        "create table rs_Ygxx (Yggh text, Csrq text, Nl integer, Rzrq text, Bdwgl integer, "
-        "Cjgzrq text, Gzgl integer)")));
-    QVERIFY(db.exec(QStringLiteral(
-        "insert into rs_Ygxx values ('1', '1980-12-31', null, '2000-11-26', null, null, 99)")));
+    for (const QString& sql :
+         schema::createStatements(*schema::findTable(u"rs_Ygxx"), db.dialect()))
+        QVERIFY(test::execEngine(db, sql));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx (Yggh, Csrq, Nl, Rzrq, Bdwgl, Cjgzrq, "
+                                   "Gzgl) values ('1', '1980-12-31', null, '2000-11-26', null, "
+                                   "null, 99)")));
 }
 
 static int column(Database& db, const char* name)
@@ -41,7 +43,7 @@ void tst_DailyRecompute::runsOncePerDay()
 {
     test::TempHome home;
     Database db(QStringLiteral("recompute"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("a.db")), nullptr));
     makeEmployees(db);
 
     // First start ever: no sys.ini, the recompute runs and leaves the day behind.
@@ -70,7 +72,7 @@ void tst_DailyRecompute::failedRecomputeIsRetried()
 {
     test::TempHome home;
     Database db(QStringLiteral("recompute2"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("b.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("b.db")), nullptr));
     Clock::setFixed(at(2007, 1, 2));
     QString error;
     QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Failed); // no employee table
