@@ -6,7 +6,6 @@
 #include "core/shell/Rights.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,9 +55,9 @@ bool onServer()
 DatabaseLocation newDatabase(const QString& name)
 {
     if (!onServer()) {
-        const QString folder =
-            ProgramFolder::path().isEmpty() ? QDir::tempPath() + u'/' : ProgramFolder::path();
-        return DatabaseLocation::file(folder + name);
+        if (ProgramFolder::path().isEmpty())
+            qFatal("test::newDatabase() needs a TempHome for the file %s", qPrintable(name));
+        return DatabaseLocation::file(ProgramFolder::path() + name);
     }
     static int counter = 0;
     const DatabaseLocation server(serverUrl());

@@ -266,4 +266,13 @@ QVariant toEngineValue(const QVariant& value)
     }
 }
 
+QVariant readValue(const QVariant& value)
+{
+    if (value.isNull() && value.typeId() != QMetaType::QString)
+        return QVariant(QMetaType(QMetaType::QString));
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    return value;
+}
+
 } // namespace hrm

@@ -103,4 +103,9 @@ private:
 // as the engine stores them (1/0, true/false).
 QVariant toEngineValue(const QVariant& value);
 
+// A value as read from any engine, in the file engine's terms: NULL reads as a null text whatever
+// the column's type (a server's null number would read as "0" as text), a flag as 1 or 0 (a
+// server's reads as "true"/"false" as text).
+QVariant readValue(const QVariant& value);
+
 } // namespace hrm

@@ -1,6 +1,7 @@
 #include "core/db/Dataset.h"
 
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/db/JetSql.h"
 
 #include <QSqlError>
@@ -53,6 +54,23 @@ bool Dataset::open()
 
 bool Dataset::exec()
 {
+    // A write on its own waits for the writers' transactions as it does on the file engine, so a
+    // check and a write in one of them see no other write in between.
+    if (m_db->isOpen() && !m_db->inTransaction() && m_db->engine().lockSingleWrites()) {
+        Transaction t(*m_db);
+        if (!t.started()) {
+            m_error = t.error();
+            return false;
+        }
+        if (!run(false))
+            return false;
+        QString error;
+        if (!t.commit(&error)) {
+            m_error = error;
+            return false;
+        }
+        return true;
+    }
     return run(false);
 }
 
@@ -122,17 +140,22 @@ bool Dataset::seek(int row)
 QVariant Dataset::value(const QString& column) const
 {
     const int i = m_query.record().indexOf(column);
-    return i < 0 ? QVariant() : m_query.value(i);
+    return i < 0 ? QVariant() : readValue(m_query.value(i));
 }
 
 QVariant Dataset::value(int index) const
 {
-    return m_query.value(index);
+    return readValue(m_query.value(index));
 }
 
 QSqlRecord Dataset::record() const
 {
-    return m_query.record();
+    QSqlRecord r = m_query.record();
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.isNull(i))
+            r.setValue(i, readValue(r.value(i)));
+    }
+    return r;
 }
 
 int Dataset::rowsAffected() const

@@ -2,6 +2,7 @@
 
 #include "core/db/Dialect.h"
 #include "core/db/Schema.h"
+#include "core/platform/Progress.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ public:
     // that reads and then writes (taking a number, checking a number is free) sees no other
     // writer in between, whatever the engine.
     virtual QStringList beginStatements() const = 0;
+    // Whether a write outside a transaction must take the writers' lock for itself (a server
+    // lets it run beside a writer's transaction, the file engine never does).
+    virtual bool lockSingleWrites() const { return false; }
     // Called before each statement: brings the session up to date with the program (a fixed
     // clock in tests). Cheap when nothing changed.
     virtual void prepareStatement(Database& db) const;
@@ -54,6 +58,20 @@ public:
                                              QString* error) const = 0;
     // After rows were written with their keys: new rows get keys above the highest one.
     virtual bool continueKeys(Database& db, const TableDef& table, QString* error) const = 0;
+
+    // Backups. The file engine's backup is a copy of the file (core/admin); a server's is a
+    // dump that the server's own tools write and read, and these do it.
+    virtual bool backsUpByDump() const { return false; }
+    // Writes a consistent dump of the open database into `file` (made anew); `progress` gets
+    // tables dumped and tables in all.
+    virtual bool writeDump(Database& db, const QString& file, const Progress& progress,
+                           QString* error) const;
+    // Whether `file` is a dump this engine can restore: of this program's schema, at a version
+    // no newer than the program's.
+    virtual bool checkDump(const QString& file, QString* error) const;
+    // Replaces every table of the open database by the dump's in one transaction of its own;
+    // on failure the database is as it was.
+    virtual bool restoreDump(Database& db, const QString& file, QString* error) const;
 
     static const Engine& of(Dialect dialect);
     static const Engine& of(const DatabaseLocation& where);

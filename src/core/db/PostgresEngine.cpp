@@ -3,6 +3,7 @@
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/Engine.h"
+#include "core/db/PostgresDump.h"
 #include "core/platform/Clock.h"
 
 #include <QSqlDriver>
@@ -104,6 +105,8 @@ public:
         return {u"BEGIN"_s, u"SELECT pg_advisory_xact_lock(%1)"_s.arg(kWriterLock)};
     }
 
+    bool lockSingleWrites() const override { return true; }
+
     void prepareStatement(Database& db) const override
     {
         const QDateTime fixed = Clock::fixedMoment();
@@ -182,6 +185,21 @@ public:
                 return false;
         }
         return true;
+    }
+
+    bool backsUpByDump() const override { return true; }
+    bool writeDump(Database& db, const QString& file, const Progress& progress,
+                   QString* error) const override
+    {
+        return postgres::writeDump(db, file, progress, error);
+    }
+    bool checkDump(const QString& file, QString* error) const override
+    {
+        return postgres::checkDump(file, error);
+    }
+    bool restoreDump(Database& db, const QString& file, QString* error) const override
+    {
+        return postgres::restoreDump(db, file, error);
     }
 
     bool continueKeys(Database& db, const TableDef& t, QString* error) const override

@@ -191,6 +191,19 @@ bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString
         setError(error, transaction.error());
         return false;
     }
+    if (!createEmptySchema(db, error))
+        return false;
+    QList<seed::Rows> rows = seed::initialRows();
+    rows << seed::superUser(saStoredPassword);
+    for (const seed::Rows& r : rows) {
+        if (!insertRows(db, r, error))
+            return false;
+    }
+    return transaction.commit(error);
+}
+
+bool createEmptySchema(Database& db, QString* error)
+{
     const Dialect dialect = db.dialect();
     for (const QString& sql : preamble(dialect)) {
         if (!run(db, sql, error))
@@ -202,15 +215,7 @@ bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString
                 return false;
         }
     }
-    if (!writeVersion(db, true, error))
-        return false;
-    QList<seed::Rows> rows = seed::initialRows();
-    rows << seed::superUser(saStoredPassword);
-    for (const seed::Rows& r : rows) {
-        if (!insertRows(db, r, error))
-            return false;
-    }
-    return transaction.commit(error);
+    return writeVersion(db, true, error);
 }
 
 int databaseSchemaVersion(Database& db, QString* error)

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Engine.h"
 
 #include <QFile>
 #include <QtTest>
@@ -36,6 +37,17 @@ void tst_Database::createOpenAndQuery()
     QVERIFY2(ds.open(), qPrintable(ds.lastError()));
     QVERIFY(ds.next());
     QCOMPARE(ds.value(QStringLiteral("n")).toInt(), 7);
+    ds.close();
+    // NULL and flags read alike from every engine: empty, and 1 or 0.
+    QVERIFY(
+        db.exec(QStringLiteral("create table F (N integer, B %1)").arg(db.engine().booleanType())));
+    QVERIFY(db.exec(QStringLiteral("insert into F (N, B) values (null, true)")));
+    ds.setSql(QStringLiteral("select N, B from F"));
+    QVERIFY2(ds.open() && ds.next(), qPrintable(ds.lastError()));
+    QVERIFY(ds.value(0).isNull());
+    QCOMPARE(ds.value(0).toString(), QString());
+    QCOMPARE(ds.record().value(0).toString(), QString());
+    QCOMPARE(ds.value(QStringLiteral("b")).toString(), QStringLiteral("1"));
     ds.close();
     // A new database must be new: an existing file, a server database with tables.
     Database again(QStringLiteral("t1b"));

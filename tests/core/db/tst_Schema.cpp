@@ -111,7 +111,8 @@ private:
 void tst_Schema::fresh()
 {
     m_db.reset();
-    m_home = std::make_unique<test::TempHome>();
+    if (!m_home)
+        m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"schema"_s);
     QString error;
     QVERIFY2(m_db->create(test::newDatabase(u"new%1.db"_s.arg(++m_created)), &error),
@@ -306,7 +307,6 @@ void tst_Schema::defaultsKeysAndCase()
 
 void tst_Schema::failedCreationLeavesNothing()
 {
-    test::TempHome home;
     Database db(u"schema-fail"_s);
     QVERIFY(db.create(test::newDatabase(u"f.db"_s), nullptr));
     // A table in the middle of the list is already there, with another layout.
@@ -487,7 +487,6 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(!upgradeSchema(db, &error));
     QVERIFY2(error.contains(QString::number(schema::currentVersion() + 1)), qPrintable(error));
 
-    test::TempHome home;
     Database other(u"schema-other"_s);
     QVERIFY(other.create(test::newDatabase(u"other.db"_s), nullptr));
     QVERIFY(other.exec(u"create table rs_Ygxx (Yggh text)"_s));
