@@ -304,6 +304,18 @@ std::optional<Frag> Translator::insertSelectAll(const QList<Node>& nodes, qsizet
     return f;
 }
 
+// Words that may stand before LIKE without being its operand.
+bool isKeyword(const Token& t)
+{
+    static const char16_t* const words[] = {u"not",  u"and",  u"or",   u"where", u"on",
+                                            u"when", u"then", u"else", u"having"};
+    for (const char16_t* w : words) {
+        if (t.isWord(w))
+            return true;
+    }
+    return false;
+}
+
 // A subquery right after FROM or JOIN that no name follows.
 bool Translator::needsAlias(const QList<Node>& nodes, qsizetype i, qsizetype from, qsizetype to)
 {
@@ -384,6 +396,15 @@ Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to
                 i += 2;
                 continue;
             }
+        }
+        const Node* after = at(nodes, i + 2, to);
+        if (m_pg && !isSymbol(next, u'.') && !isKeyword(t) &&
+            (isWord(next, u"like") || (isWord(next, u"not") && isWord(after, u"like")))) {
+            // Jet matches a pattern against any column, dates and numbers as their text; the
+            // server matches text only.
+            append(out, word(t, QStringLiteral("CAST(%1 AS text)").arg(t.value)));
+            ++i;
+            continue;
         }
         if (t.isWord(u"now"))
             append(out, word(t, now()));

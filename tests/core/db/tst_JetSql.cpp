@@ -186,9 +186,8 @@ void tst_JetSql::translate_data()
                                             "Like :_p")
                           << QStringLiteral("select * from wp_wpzl where wpmc like'%笔%' and b NOT "
                                             "Like ?")
-                          << QStringLiteral(
-                                 "select * from wp_wpzl where wpmc ILIKE'%笔%' and b NOT "
-                                 "ILIKE ?")
+                          << QStringLiteral("select * from wp_wpzl where CAST(wpmc AS text) "
+                                            "ILIKE'%笔%' and CAST(b AS text) NOT ILIKE ?")
                           << QStringList{QStringLiteral("_p")};
     same("union all over lines",
          QStringLiteral("select count(Yggh) as cnt from a\r\nunion all\r\nselect count(Yggh) "
@@ -390,6 +389,9 @@ void tst_JetSql::textAndBooleanMeanings()
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name=\"o'brien\"")).toInt(), 1);
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name='ZHANG san'")).toInt(), 2);
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name like'%SAN%'")).toInt(), 2);
+    // A pattern matches a date by its text, as the find panel's "contains" does.
+    QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Csrq like '1981-03%'")).toInt(),
+             2);
     QCOMPARE(scalarOf(db, QStringLiteral("select count(*) from T where Name like :_p"),
                       {{QStringLiteral("_p"), QStringLiteral("%b%")}})
                  .toInt(),
