@@ -4,6 +4,7 @@
 #include "core/platform/ProgramFolder.h"
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/shell/OldDatabaseConversion.h"
 #include "gui/shell/TfrmLogin.h"
 
 #include <QFileInfo>
@@ -15,9 +16,12 @@ bool connectOtherDatabase(QWidget* parent, const std::function<bool()>& login)
     const QString current = dmHRM().path();
     const QString folder =
         current.isEmpty() ? ProgramFolder::databaseFolder() : QFileInfo(current).absolutePath();
-    const QString file =
-        FileDialog::getOpenFileName(parent, QStringLiteral("打开"), folder,
-                                    QStringLiteral("数据库文件(*.db)|*.db|所有文件(*.*)|*"));
+    QString file = FileDialog::getOpenFileName(
+        parent, QStringLiteral("打开"), folder,
+        QStringLiteral("数据库文件(*.db)|*.db|Microsoft Office Access 数据库(*.mdb)|*.mdb|"
+                       "所有文件(*.*)|*"));
+    if (!file.isEmpty() && isOldDatabaseFile(file))
+        file = convertOldDatabase(parent, file);
     if (file.isEmpty())
         return false;
 
