@@ -5,48 +5,22 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 
 namespace hrmctl {
 
 namespace {
-QString readLine(FILE* in)
-{
-    QByteArray line;
-    int c;
-    while ((c = std::fgetc(in)) != EOF && c != '\n')
-        line.append(static_cast<char>(c));
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
-
-// Asks on the terminal without echo; from a pipe, reads one line.
-QString askPassword(Io& io, const QString& prompt)
-{
-    if (!isatty(STDIN_FILENO))
-        return readLine(stdin);
-    io.err << prompt << Qt::flush;
-    termios saved{};
-    tcgetattr(STDIN_FILENO, &saved);
-    termios quiet = saved;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
-    const QString answer = readLine(stdin);
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    io.err << Qt::endl;
-    return answer;
-}
 int runInit(QStringList args, Io& io)
 {
     const QStringList files = takeOption(args, QStringLiteral("sa-password-file"));
     if (!args.isEmpty())
         return fail(io, QStringLiteral("usage: hrmctl init [--sa-password-file FILE]"), Usage);
 
-    const QString path = hrm::TdmHRM::configuredPath();
-    if (QFileInfo::exists(path))
+    const hrm::DatabaseLocation where = hrm::TdmHRM::configuredLocation();
+    if (!where.isValid())
+        return fail(io, where.error());
+    const QString path = where.text();
+    if (!where.isServer() && QFileInfo::exists(path))
         return fail(io, QStringLiteral("%1 exists already; it is left as it is").arg(path));
 
     QString password;
@@ -60,22 +34,32 @@ int runInit(QStringList args, Io& io)
             first.chop(1);
         password = QString::fromUtf8(first);
     } else {
-        password = askPassword(io, QStringLiteral("Password for sa: "));
-        if (isatty(STDIN_FILENO) && askPassword(io, QStringLiteral("Again: ")) != password)
+        password = askSecret(io, QStringLiteral("Password for sa: "));
+        if (isatty(STDIN_FILENO) && askSecret(io, QStringLiteral("Again: ")) != password)
             return fail(io, QStringLiteral("the two passwords differ"));
     }
     if (password.isEmpty())
         return fail(io, QStringLiteral("the super user's password must not be empty"));
 
+    // A server database must exist and hold no tables; its owner creates the schema.
     QString error;
-    if (!hrm::dmHRM().create(path, password, &error))
+    hrm::DatabaseLocation target = where;
+    if (!hrm::dmHRM().create(target, password, &error) && hrm::dmHRM().conn.needsPassword() &&
+        isatty(STDIN_FILENO)) {
+        target.setPassword(askSecret(io, QStringLiteral("Password for %1: ").arg(path)));
+        error.clear();
+        hrm::dmHRM().create(target, password, &error);
+    }
+    if (!hrm::dmHRM().conn.isOpen())
         return fail(io, QStringLiteral("cannot create %1: %2").arg(path, error));
     io.out << "created " << path << Qt::endl;
     return Ok;
 }
 
 const bool registered = registerCommand(
-    {"init", "init [--sa-password-file FILE]   create the database at the configured path",
+    {"init",
+     "init [--sa-password-file FILE]   create the database: a new file, or the schema in an "
+     "empty server database",
      runInit});
 } // namespace
 

@@ -34,7 +34,13 @@ int fail(Io& io, const QString& message, int code = Failure);
 // Takes "--name VALUE" or "--name=VALUE" out of args; every occurrence, in order.
 QStringList takeOption(QStringList& args, const QString& name);
 
-// Opens the configured database of the program folder; prints the failure and gives false.
+// Opens the database of this run (--database, else the program folder's configured one),
+// asking for a password on the terminal when the server wants one that libpq's own sources
+// (PGPASSWORD, the password file, the service file) do not give. Prints the failure and gives
+// false.
 bool openDatabase(Io& io);
+
+// Asks on the terminal without echo; from a pipe, reads one line.
+QString askSecret(Io& io, const QString& prompt);
 
 } // namespace hrmctl

@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace hrmctl;
 
@@ -57,14 +60,48 @@ QStringList takeOption(QStringList& args, const QString& name)
     return values;
 }
 
+namespace {
+QString readLine(FILE* in)
+{
+    QByteArray line;
+    int c;
+    while ((c = std::fgetc(in)) != EOF && c != '\n')
+        line.append(static_cast<char>(c));
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+} // namespace
+
+QString askSecret(Io& io, const QString& prompt)
+{
+    if (!isatty(STDIN_FILENO))
+        return readLine(stdin);
+    io.err << prompt << Qt::flush;
+    termios saved{};
+    tcgetattr(STDIN_FILENO, &saved);
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    const QString answer = readLine(stdin);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    io.err << Qt::endl;
+    return answer;
+}
+
 bool openDatabase(Io& io)
 {
+    hrm::DatabaseLocation where = hrm::TdmHRM::configuredLocation();
     QString error;
-    if (!hrm::dmHRM().open(hrm::TdmHRM::configuredPath(), &error)) {
-        fail(io, QStringLiteral("cannot open %1: %2").arg(hrm::TdmHRM::configuredPath(), error));
-        return false;
+    if (hrm::dmHRM().open(where, &error))
+        return true;
+    if (hrm::dmHRM().conn.needsPassword() && isatty(STDIN_FILENO)) {
+        where.setPassword(askSecret(io, QStringLiteral("Password for %1: ").arg(where.text())));
+        if (hrm::dmHRM().open(where, &error))
+            return true;
     }
-    return true;
+    fail(io, QStringLiteral("cannot open %1: %2").arg(where.text(), error));
+    return false;
 }
 
 } // namespace hrmctl
@@ -72,7 +109,8 @@ bool openDatabase(Io& io)
 namespace {
 void printUsage(QTextStream& s)
 {
-    s << "usage: hrmctl [--home DIR] COMMAND [ARGS]\n";
+    s << "usage: hrmctl [--home DIR] [--database FILE|postgresql://USER@HOST:PORT/DB] COMMAND "
+         "[ARGS]\n";
     for (const Command& c : commands())
         s << "  " << c.usage << '\n';
     s.flush();
@@ -89,6 +127,7 @@ int main(int argc, char* argv[])
     QStringList args = app.arguments().mid(1);
     hrm::ProgramFolder::set(hrm::ProgramFolder::resolve(args, app.applicationDirPath()));
     hrm::takeHomeOption(args);
+    hrm::takeDatabaseOption(args);
     hrm::installProgramFiles(app.applicationDirPath());
 
     if (args.isEmpty() || args.first() == QLatin1String("help") ||

@@ -1,7 +1,9 @@
 #include "core/admin/Backup.h"
 
 #include "core/admin/FileSwap.h"
+#include "core/admin/ServerBackup.h"
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/db/EngineError.h"
 #include "core/db/SqliteEngine.h"
 #include "core/platform/Clock.h"
@@ -112,6 +114,8 @@ bool backupDatabase(Database& db, const QString& target, QString* error, const P
 {
     if (!db.isOpen())
         return failWith(error, QStringLiteral("数据库未连接"));
+    if (db.engine().backsUpByDump())
+        return dumpDatabase(db, target, error, progress);
     sqlite3* source = sqlite::handleOf(db.connection());
     if (!source)
         return failWith(error, QStringLiteral("只有数据库文件可以这样备份"));

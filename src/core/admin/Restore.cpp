@@ -4,6 +4,9 @@
 #include "core/admin/Backup.h"
 #include "core/admin/BackupCheck.h"
 #include "core/admin/FileSwap.h"
+#include "core/admin/ServerBackup.h"
+#include "core/db/Engine.h"
+#include "core/db/SchemaSetup.h"
 #include "core/db/SqliteEngine.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
@@ -184,6 +187,8 @@ bool checkBackupFile(const QString& file, QString* error)
 
 RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
 {
+    if (dm.conn.isOpen() && dm.conn.engine().backsUpByDump())
+        return restoreFromDump(dm, backupFile);
     RestoreResult result;
     const QString chosen = backupFile.trimmed();
     const QString local = QFileInfo(TdmHRM::localPath()).absoluteFilePath();

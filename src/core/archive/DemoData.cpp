@@ -83,6 +83,8 @@ bool RowInserter::prepare(Database& db, const QString& table, const QStringList&
         u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u','), params.join(u','));
     const EngineStatement st = JetSql::translate(jet, db.dialect());
     m_order.clear();
+    m_flag.clear();
+    const TableDef* def = schema::findTable(table);
     for (const QString& name : st.parameters) {
         int index = -1;
         for (int i = 0; i < columns.size(); ++i) {
@@ -95,6 +97,8 @@ bool RowInserter::prepare(Database& db, const QString& table, const QStringList&
             return false;
         }
         m_order << index;
+        const ColumnDef* column = def ? def->column(columns.at(index)) : nullptr;
+        m_flag << (column && column->type == ColumnType::Boolean);
     }
     m_query = QSqlQuery(db.connection());
     if (!m_query.prepare(st.sql)) {
@@ -107,8 +111,10 @@ bool RowInserter::prepare(Database& db, const QString& table, const QStringList&
 
 bool RowInserter::insert(const QVariantList& values, QString* error)
 {
-    for (int p = 0; p < m_order.size(); ++p)
-        m_query.bindValue(p, toEngineValue(values.at(m_order.at(p))));
+    for (int p = 0; p < m_order.size(); ++p) {
+        const QVariant& v = values.at(m_order.at(p));
+        m_query.bindValue(p, m_flag.at(p) ? QVariant(v.toBool()) : toEngineValue(v));
+    }
     if (!m_query.exec()) {
         if (error)
             *error = engineErrorText(m_query.lastError());

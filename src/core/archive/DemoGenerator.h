@@ -76,6 +76,7 @@ private:
     QSqlQuery m_query;
     QString m_table;
     QList<int> m_order; // engine parameter position -> column index
+    QList<bool> m_flag; // per engine parameter: a boolean column (written as true/false)
     qint64 m_count = 0;
 };
 

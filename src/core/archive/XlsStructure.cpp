@@ -299,9 +299,9 @@ bool isCell(quint16 type)
     }
 }
 
-// The most cells a sheet may declare: the cell reader lays the declared block out whole, and
-// 65,536 rows of 128 columns is far beyond any sheet an import takes.
-constexpr qint64 maxDeclaredCells = qint64(65536) * 128;
+// The most cells a sheet may declare: the cell reader lays the declared block out whole and is
+// asked for every cell of it, and 65,536 rows of 64 columns is beyond any sheet an import takes.
+constexpr qint64 maxDeclaredCells = qint64(65536) * 64;
 
 // The records of the workbook stream: the workbook's own part, then one part per sheet, each
 // from its BOF to its EOF (a chart inside a sheet nests its own pair). The cell reader trusts

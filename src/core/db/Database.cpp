@@ -2,8 +2,7 @@
 #include "core/db/EngineError.h"
 
 #include "core/db/Dataset.h"
-#include "core/db/SqliteEngine.h"
-#include "core/platform/PrivateFile.h"
+#include "core/db/Engine.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -15,7 +14,9 @@
 
 namespace hrm {
 
-Database::Database(const QString& connectionName) : m_name(connectionName) {}
+Database::Database(const QString& connectionName)
+    : m_name(connectionName), m_engine(&Engine::of(Dialect::SQLite))
+{}
 
 Database::~Database()
 {
@@ -32,48 +33,49 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_name) && connection().isOpen();
 }
 
-bool Database::openSqlite(const QString& filePath, QString* error)
+Dialect Database::dialect() const
 {
-    close();
-    const QFileInfo info(filePath);
-    if (!info.exists() || !info.isFile()) {
-        if (error)
-            *error = QStringLiteral("数据库文件不存在：%1").arg(filePath);
-        return false;
-    }
-    return openFile(filePath, error);
+    return m_engine->dialect();
 }
 
-bool Database::createSqlite(const QString& filePath, QString* error)
+QString Database::path() const
 {
-    close();
-    if (QFileInfo::exists(filePath)) {
-        if (error)
-            *error = QStringLiteral("数据库文件已存在：%1").arg(filePath);
-        return false;
-    }
-    // The engine gives its log files the database file's permissions.
-    if (filePath != u":memory:" && !createPrivateFile(filePath, error))
-        return false;
-    if (!openFile(filePath, error)) {
-        QFile::remove(filePath);
-        return false;
-    }
-    return true;
+    return m_location.text();
 }
 
-bool Database::openFile(const QString& filePath, QString* error)
+bool Database::open(const DatabaseLocation& where, QString* error)
 {
+    return connectTo(where, false, error);
+}
+
+bool Database::create(const DatabaseLocation& where, QString* error)
+{
+    return connectTo(where, true, error);
+}
+
+bool Database::openLike(const Database& other, QString* error)
+{
+    return open(other.location(), error);
+}
+
+bool Database::connectTo(const DatabaseLocation& where, bool create, QString* error)
+{
+    close();
+    m_needsPassword = false;
+    if (!where.isValid()) {
+        if (error)
+            *error = where.error();
+        return false;
+    }
+    const Engine& engine = Engine::of(where);
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(filePath);
-        sqlite::setConnectOptions(db);
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine.driverName(), m_name);
         QString why;
-        if (!db.open())
-            why = engineErrorText(db.lastError());
-        else if (!sqlite::configure(db, &why))
-            db.close();
-        if (!why.isEmpty()) {
+        if (!db.isValid())
+            why = QStringLiteral("缺少数据库驱动 %1").arg(engine.driverName());
+        else
+            engine.connect(db, where, create, &why, &m_needsPassword);
+        if (!db.isOpen()) {
             if (error)
                 *error = why;
             db = QSqlDatabase();
@@ -81,8 +83,8 @@ bool Database::openFile(const QString& filePath, QString* error)
             return false;
         }
     }
-    m_dialect = Dialect::SQLite;
-    m_path = QFileInfo(filePath).absoluteFilePath();
+    m_engine = &engine;
+    m_location = where;
     m_depth = 0;
     m_rollbackOnly = false;
     return true;
@@ -103,6 +105,11 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
     m_rollbackOnly = false;
+}
+
+void Database::prepareStatement()
+{
+    m_engine->prepareStatement(*this);
 }
 
 bool Database::exec(const QString& jetSql, const QVariantMap& params, QString* error,
@@ -137,20 +144,32 @@ std::optional<QVariant> Database::scalar(const QString& jetSql, const QVariantMa
     return ds.value(0);
 }
 
-bool Database::tableExists(const QString& table) const
+namespace {
+// The table's name as the engine stores it (SQLite keeps the spelling of its creation, a server
+// folds unquoted names to lower case); empty when there is no such table.
+QString storedName(const QSqlDatabase& db, const QString& table)
 {
-    const QStringList tables = connection().tables();
+    const QStringList tables = db.tables();
     for (const QString& t : tables) {
         if (t.compare(table, Qt::CaseInsensitive) == 0)
-            return true;
+            return t;
     }
-    return false;
+    return {};
+}
+} // namespace
+
+bool Database::tableExists(const QString& table) const
+{
+    return !storedName(connection(), table).isEmpty();
 }
 
 QStringList Database::columnsOf(const QString& table) const
 {
     QStringList names;
-    const QSqlRecord rec = connection().record(table);
+    const QString stored = storedName(connection(), table);
+    if (stored.isEmpty())
+        return names;
+    const QSqlRecord rec = connection().record(stored);
     for (int i = 0; i < rec.count(); ++i)
         names << rec.fieldName(i);
     return names;
@@ -162,15 +181,15 @@ bool Database::begin(QString* error)
         return true;
     m_rollbackOnly = false;
     QSqlQuery q(connection());
-    // IMMEDIATE takes the write lock at once, so two writers wait for each other instead of
-    // failing when a read lock would have to be upgraded.
-    const QString sql =
-        m_dialect == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN");
-    if (!q.exec(sql)) {
-        m_depth = 0;
-        if (error)
-            *error = engineErrorText(q.lastError());
-        return false;
+    for (const QString& sql : m_engine->beginStatements()) {
+        if (!q.exec(sql)) {
+            if (error)
+                *error = engineErrorText(q.lastError());
+            if (sql != m_engine->beginStatements().constFirst())
+                QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+            m_depth = 0;
+            return false;
+        }
     }
     return true;
 }
@@ -244,11 +263,18 @@ QVariant toEngineValue(const QVariant& value)
         return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    case QMetaType::Bool:
-        return value.toBool() ? 1 : 0;
     default:
         return value;
     }
+}
+
+QVariant readValue(const QVariant& value)
+{
+    if (value.isNull() && value.typeId() != QMetaType::QString)
+        return QVariant(QMetaType(QMetaType::QString));
+    if (value.typeId() == QMetaType::Bool)
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    return value;
 }
 
 } // namespace hrm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/DatabaseLocation.h"
 #include "core/db/Dialect.h"
 
 #include <QSqlDatabase>
@@ -11,9 +12,11 @@
 
 namespace hrm {
 
+class Engine;
+
 // One connection to the database. The data module owns the program's connection; a worker
-// thread (the department tree) opens its own on the same file, since a connection must not be
-// shared between threads.
+// thread (the department tree) opens its own on the same database, since a connection must not
+// be shared between threads.
 class Database
 {
 public:
@@ -22,18 +25,30 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing SQLite file and checks that it is a database. On failure the
-    // connection stays closed and `error` holds the engine's text.
-    bool openSqlite(const QString& filePath, QString* error);
-    // Creates a new, empty SQLite file (it must not exist) and opens it.
-    bool createSqlite(const QString& filePath, QString* error);
+    // Opens an existing database of any engine (a file, a server database). On failure the
+    // connection stays closed, `error` holds the engine's text and needsPassword() says
+    // whether the server asked for a password that was not given.
+    bool open(const DatabaseLocation& where, QString* error);
+    // Opens a new, empty database: a file that must not exist yet, or a server database that
+    // must hold no tables. The caller writes the schema.
+    bool create(const DatabaseLocation& where, QString* error);
+    bool openSqlite(const QString& filePath, QString* error) { return open(filePath, error); }
+    bool createSqlite(const QString& filePath, QString* error) { return create(filePath, error); }
+    // Opens `other`'s database on this connection (a worker thread's own connection).
+    bool openLike(const Database& other, QString* error);
     void close();
+    // After open() or create() failed: the server wants a password.
+    bool needsPassword() const { return m_needsPassword; }
 
     bool isOpen() const;
-    Dialect dialect() const { return m_dialect; }
-    QString path() const { return m_path; } // the file in use, or the server's description
+    Dialect dialect() const;
+    const Engine& engine() const { return *m_engine; }
+    const DatabaseLocation& location() const { return m_location; }
+    QString path() const; // the file in use, or the server database's URL (without password)
     QString connectionName() const { return m_name; }
     QSqlDatabase connection() const;
+    // Called before every statement (the engine brings the session up to date).
+    void prepareStatement();
 
     // Runs one statement in the Jet dialect; `rowsAffected` receives the count for updates.
     bool exec(const QString& jetSql, const QVariantMap& params = {}, QString* error = nullptr,
@@ -53,11 +68,12 @@ public:
     bool inTransaction() const { return m_depth > 0; }
 
 private:
-    bool openFile(const QString& filePath, QString* error);
+    bool connectTo(const DatabaseLocation& where, bool create, QString* error);
 
     QString m_name;
-    QString m_path;
-    Dialect m_dialect = Dialect::SQLite;
+    DatabaseLocation m_location;
+    const Engine* m_engine;
+    bool m_needsPassword = false;
     int m_depth = 0;
     bool m_rollbackOnly = false;
 };
@@ -83,7 +99,13 @@ private:
 };
 
 // A value as the database should receive it: dates as 'yyyy-mm-dd', date-times as
-// 'yyyy-mm-dd hh:mm:ss', booleans as 1/0, null variants as NULL.
+// 'yyyy-mm-dd hh:mm:ss', null variants as NULL. Booleans stay booleans: the drivers write them
+// as the engine stores them (1/0, true/false).
 QVariant toEngineValue(const QVariant& value);
+
+// A value as read from any engine, in the file engine's terms: NULL reads as a null text whatever
+// the column's type (a server's null number would read as "0" as text), a flag as 1 or 0 (a
+// server's reads as "true"/"false" as text).
+QVariant readValue(const QVariant& value);
 
 } // namespace hrm

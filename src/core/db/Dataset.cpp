@@ -2,6 +2,7 @@
 #include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/db/JetSql.h"
 
 #include <QSqlError>
@@ -54,6 +55,23 @@ bool Dataset::open()
 
 bool Dataset::exec()
 {
+    // A write on its own waits for the writers' transactions as it does on the file engine, so a
+    // check and a write in one of them see no other write in between.
+    if (m_db->isOpen() && !m_db->inTransaction() && m_db->engine().lockSingleWrites()) {
+        Transaction t(*m_db);
+        if (!t.started()) {
+            m_error = t.error();
+            return false;
+        }
+        if (!run(false))
+            return false;
+        QString error;
+        if (!t.commit(&error)) {
+            m_error = error;
+            return false;
+        }
+        return true;
+    }
     return run(false);
 }
 
@@ -67,21 +85,31 @@ bool Dataset::run(bool isQuery)
     const EngineStatement st = JetSql::translate(m_sql, m_db->dialect());
     // The query must belong to the connection as it is now: a switch of database replaces it.
     m_query = QSqlQuery(m_db->connection());
-    if (!m_query.prepare(st.sql)) {
-        m_error = engineErrorText(m_query.lastError());
-        return false;
-    }
-    for (int i = 0; i < st.parameters.size(); ++i) {
-        const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
-        if (it == m_params.cend()) {
-            m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+    m_db->prepareStatement();
+    // A statement without parameters goes to the engine as it is: one round trip, and also for
+    // statements a server will not prepare (create table ...).
+    if (st.parameters.isEmpty()) {
+        if (!m_query.exec(st.sql)) {
+            m_error = engineErrorText(m_query.lastError());
             return false;
         }
-        m_query.bindValue(i, toEngineValue(it.value()));
-    }
-    if (!m_query.exec()) {
-        m_error = engineErrorText(m_query.lastError());
-        return false;
+    } else {
+        if (!m_query.prepare(st.sql)) {
+            m_error = engineErrorText(m_query.lastError());
+            return false;
+        }
+        for (int i = 0; i < st.parameters.size(); ++i) {
+            const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
+            if (it == m_params.cend()) {
+                m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+                return false;
+            }
+            m_query.bindValue(i, toEngineValue(it.value()));
+        }
+        if (!m_query.exec()) {
+            m_error = engineErrorText(m_query.lastError());
+            return false;
+        }
     }
     if (isQuery && !m_query.isSelect()) {
         m_error = QStringLiteral("语句没有返回结果集");
@@ -113,17 +141,22 @@ bool Dataset::seek(int row)
 QVariant Dataset::value(const QString& column) const
 {
     const int i = m_query.record().indexOf(column);
-    return i < 0 ? QVariant() : m_query.value(i);
+    return i < 0 ? QVariant() : readValue(m_query.value(i));
 }
 
 QVariant Dataset::value(int index) const
 {
-    return m_query.value(index);
+    return readValue(m_query.value(index));
 }
 
 QSqlRecord Dataset::record() const
 {
-    return m_query.record();
+    QSqlRecord r = m_query.record();
+    for (int i = 0; i < r.count(); ++i) {
+        if (r.isNull(i))
+            r.setValue(i, readValue(r.value(i)));
+    }
+    return r;
 }
 
 int Dataset::rowsAffected() const

@@ -52,8 +52,10 @@ QString engineErrorText(int sqliteCode, const QString& engineText)
 
 QString engineErrorText(const QSqlError& error)
 {
-    bool ok = false;
-    const int code = error.nativeErrorCode().toInt(&ok);
+    // SQLite's codes have at most four digits; a server's five-character SQLSTATE is not one.
+    const QString native = error.nativeErrorCode();
+    bool ok = native.size() < 5;
+    const int code = ok ? native.toInt(&ok) : 0;
     return engineErrorText(ok ? code : 0, error.text());
 }
 

@@ -82,12 +82,13 @@ private:
     QList<Frag> arguments(const Node& group) const;
     Frag datePart(const Frag& arg, bool argIsLiteral, const char* sqlitePart,
                   const char* pgField) const;
-    QString now() const
-    {
-        return m_pg ? QStringLiteral("LOCALTIMESTAMP") : QStringLiteral("jet_now()");
-    }
+    // Both engines have jet_now(): the local time, or the program's clock where a test fixed it.
+    QString now() const { return QStringLiteral("jet_now()"); }
+
+    static bool needsAlias(const QList<Node>& nodes, qsizetype i, qsizetype from, qsizetype to);
 
     bool m_pg;
+    mutable int m_aliases = 0;
 };
 
 // Keeps the engines from reading "--" or "/*" as the start of a comment where Jet had two
@@ -222,8 +223,8 @@ std::optional<Frag> Translator::function(const Node& name, const Node& group) co
             return std::nullopt; // date(x) is no Jet function: left to the engine
         if (fn == u"now")
             return Frag{space + now(), {}};
-        return Frag{space +
-                        (m_pg ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date(jet_now())")),
+        return Frag{space + (m_pg ? QStringLiteral("CAST(jet_now() AS date)")
+                                  : QStringLiteral("date(jet_now())")),
                     {}};
     }
     if (fn != u"iif" && fn != u"datediff" && fn != u"year" && fn != u"month" && fn != u"day")
@@ -303,6 +304,40 @@ std::optional<Frag> Translator::insertSelectAll(const QList<Node>& nodes, qsizet
     return f;
 }
 
+// Words that may stand before LIKE without being its operand.
+bool isKeyword(const Token& t)
+{
+    static const char16_t* const words[] = {u"not",  u"and",  u"or",   u"where", u"on",
+                                            u"when", u"then", u"else", u"having"};
+    for (const char16_t* w : words) {
+        if (t.isWord(w))
+            return true;
+    }
+    return false;
+}
+
+// A subquery right after FROM or JOIN that no name follows.
+bool Translator::needsAlias(const QList<Node>& nodes, qsizetype i, qsizetype from, qsizetype to)
+{
+    const Node& n = nodes[i];
+    if (!n.group || n.items.isEmpty() || !isWord(&n.items.first(), u"select") || i == from)
+        return false;
+    const Node* before = &nodes[i - 1];
+    if (!isWord(before, u"from") && !isWord(before, u"join"))
+        return false;
+    const Node* after = at(nodes, i + 1, to);
+    if (!after || after->group || after->tok.kind != TokenKind::Identifier)
+        return true;
+    static const char16_t* const clauses[] = {u"where",  u"group", u"order", u"union",
+                                              u"having", u"inner", u"left",  u"right",
+                                              u"join",   u"on",    u"cross", u"full"};
+    for (const char16_t* c : clauses) {
+        if (after->tok.isWord(c))
+            return true;
+    }
+    return false; // "as x" or a name
+}
+
 Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to) const
 {
     bool hasUnion = false;
@@ -315,6 +350,13 @@ Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to
         const Node& n = nodes[i];
         const Node* next = at(nodes, i + 1, to);
         const bool qualified = i > from && isSymbol(&nodes[i - 1], u'.');
+        if (n.group && m_pg && needsAlias(nodes, i, from, to)) {
+            // Jet lets a subquery in FROM go without a name; the server wants one.
+            append(out, plain(n));
+            out.sql += QStringLiteral(" AS jet_q%1").arg(++m_aliases);
+            ++i;
+            continue;
+        }
         if (n.group || n.tok.kind != TokenKind::Identifier || n.tok.bracketed || qualified) {
             append(out, plain(n));
             ++i;
@@ -354,6 +396,15 @@ Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to
                 i += 2;
                 continue;
             }
+        }
+        const Node* after = at(nodes, i + 2, to);
+        if (m_pg && !isSymbol(next, u'.') && !isKeyword(t) &&
+            (isWord(next, u"like") || (isWord(next, u"not") && isWord(after, u"like")))) {
+            // Jet matches a pattern against any column, dates and numbers as their text; the
+            // server matches text only.
+            append(out, word(t, QStringLiteral("CAST(%1 AS text)").arg(t.value)));
+            ++i;
+            continue;
         }
         if (t.isWord(u"now"))
             append(out, word(t, now()));

@@ -2,6 +2,7 @@
 #include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/db/Schema.h"
 #include "core/db/SeedData.h"
 #include "core/platform/Passwords.h"
@@ -33,13 +34,6 @@ bool run(Database& db, const QString& sql, QString* error)
     return true;
 }
 
-QVariant engineValue(const QVariant& v, Dialect dialect)
-{
-    if (v.typeId() == QMetaType::Bool && dialect == Dialect::SQLite)
-        return v.toBool() ? 1 : 0;
-    return v;
-}
-
 bool insertRows(Database& db, const seed::Rows& rows, QString* error)
 {
     if (rows.values.isEmpty())
@@ -55,7 +49,7 @@ bool insertRows(Database& db, const seed::Rows& rows, QString* error)
     }
     for (const QVariantList& row : rows.values) {
         for (qsizetype i = 0; i < row.size(); ++i)
-            q.bindValue(int(i), engineValue(row.at(i), db.dialect()));
+            q.bindValue(int(i), toEngineValue(row.at(i)));
         if (!q.exec()) {
             setError(error, u"%1: %2"_s.arg(rows.table, engineErrorText(q.lastError())));
             return false;
@@ -66,10 +60,7 @@ bool insertRows(Database& db, const seed::Rows& rows, QString* error)
 
 QStringList preamble(Dialect dialect)
 {
-    // Case-insensitive text on PostgreSQL comes from the citext extension.
-    if (dialect == Dialect::PostgreSQL)
-        return {u"CREATE EXTENSION IF NOT EXISTS citext"_s};
-    return {};
+    return Engine::of(dialect).schemaPreamble();
 }
 
 bool writeVersion(Database& db, bool create, QString* error)
@@ -114,12 +105,8 @@ struct Plan
 // Index names as stored, folded to lower case.
 bool existingIndexes(Database& db, QSet<QString>* names, QString* error)
 {
-    const QString sql =
-        db.dialect() == Dialect::PostgreSQL
-            ? u"SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"_s
-            : u"SELECT name FROM sqlite_master WHERE type = 'index'"_s;
     QSqlQuery q(db.connection());
-    if (!q.exec(sql)) {
+    if (!q.exec(db.engine().indexNamesQuery())) {
         setError(error, engineErrorText(q.lastError()));
         return false;
     }
@@ -174,66 +161,14 @@ bool makePlan(Database& db, Plan* plan, QString* error)
     return true;
 }
 
-QStringList longTextColumns(const TableDef& t)
-{
-    QStringList names;
-    for (const ColumnDef& c : t.columns) {
-        if (c.type == ColumnType::LongText)
-            names << c.name;
-    }
-    return names;
-}
-
-bool queryStrings(Database& db, const QString& sql, QStringList* out, QString* error)
-{
-    QSqlQuery q(db.connection());
-    if (!q.exec(sql)) {
-        setError(error, engineErrorText(q.lastError()));
-        return false;
-    }
-    while (q.next())
-        out->append(q.value(0).toString());
-    return true;
-}
-
-// Version 1 stored long text with a case-sensitive comparison. PostgreSQL changes the column
-// type in place; SQLite cannot change a column's collation, so each such table is rebuilt under
-// its own name with its rows, its indexes and its key sequence (deleted keys stay unused).
+// Version 1 stored long text with a case-sensitive comparison.
 bool collateLongText(Database& db, const TableDef& t, QString* error)
 {
-    const QStringList memos = longTextColumns(t);
-    if (memos.isEmpty())
-        return true;
-    if (db.dialect() == Dialect::PostgreSQL) {
-        for (const QString& c : memos) {
-            if (!run(db, u"ALTER TABLE %1 ALTER COLUMN %2 TYPE CITEXT"_s.arg(t.name, c), error))
-                return false;
-        }
-        return true;
+    for (const ColumnDef& c : t.columns) {
+        if (c.type == ColumnType::LongText)
+            return db.engine().makeLongTextCaseInsensitive(db, t, error);
     }
-    const QString old = t.name + u"_v1"_s;
-    QStringList indexes;
-    if (!queryStrings(db,
-                      u"SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                      "AND tbl_name = '%1' COLLATE NOCASE"_s.arg(t.name),
-                      &indexes, error))
-        return false;
-    for (const QString& index : std::as_const(indexes)) {
-        if (!run(db, u"DROP INDEX \"%1\""_s.arg(index), error))
-            return false;
-    }
-    if (!run(db, u"ALTER TABLE %1 RENAME TO %2"_s.arg(t.name, old), error))
-        return false;
-    for (const QString& sql : schema::createStatements(t, db.dialect())) {
-        if (!run(db, sql, error))
-            return false;
-    }
-    const QString columns = (QStringList{t.key} + t.columnNames()).join(u", "_s);
-    return run(db, u"INSERT INTO %1 (%3) SELECT %3 FROM %2"_s.arg(t.name, old, columns), error) &&
-           run(db, u"DELETE FROM sqlite_sequence WHERE name = '%1'"_s.arg(t.name), error) &&
-           run(db, u"UPDATE sqlite_sequence SET name = '%1' WHERE name = '%2'"_s.arg(t.name, old),
-               error) &&
-           run(db, u"DROP TABLE %1"_s.arg(old), error);
+    return true;
 }
 
 } // namespace
@@ -258,6 +193,19 @@ bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString
         setError(error, transaction.error());
         return false;
     }
+    if (!createEmptySchema(db, error))
+        return false;
+    QList<seed::Rows> rows = seed::initialRows();
+    rows << seed::superUser(saStoredPassword);
+    for (const seed::Rows& r : rows) {
+        if (!insertRows(db, r, error))
+            return false;
+    }
+    return transaction.commit(error);
+}
+
+bool createEmptySchema(Database& db, QString* error)
+{
     const Dialect dialect = db.dialect();
     for (const QString& sql : preamble(dialect)) {
         if (!run(db, sql, error))
@@ -269,15 +217,7 @@ bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString
                 return false;
         }
     }
-    if (!writeVersion(db, true, error))
-        return false;
-    QList<seed::Rows> rows = seed::initialRows();
-    rows << seed::superUser(saStoredPassword);
-    for (const seed::Rows& r : rows) {
-        if (!insertRows(db, r, error))
-            return false;
-    }
-    return transaction.commit(error);
+    return writeVersion(db, true, error);
 }
 
 int databaseSchemaVersion(Database& db, QString* error)

@@ -15,6 +15,10 @@ QString schemaVersionTable(); // "xt_Version"
 // transaction: on failure the database is left as it was and `error` holds the engine's text.
 bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString* error);
 
+// The tables and indexes of the current schema with its version, and nothing in them, in the
+// caller's transaction: the start of a copy of another database.
+bool createEmptySchema(Database& db, QString* error);
+
 // The version recorded in the open database; 0 when it records none (not a database of this
 // program), -1 when it cannot be read.
 int databaseSchemaVersion(Database& db, QString* error = nullptr);

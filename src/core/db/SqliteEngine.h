@@ -5,12 +5,14 @@
 
 struct sqlite3;
 
+namespace hrm {
+class Engine;
+}
+
 namespace hrm::sqlite {
 
-// Everything that is particular to SQLite: connection options, pragmas and the functions the
-// translated statements call.
-void setConnectOptions(QSqlDatabase& db);
-bool configure(QSqlDatabase& db, QString* error);
+// The embedded engine: a database file beside the program (or on a local disk).
+const Engine& engine();
 
 // The engine's own handle behind a Qt connection, nullptr when it is not SQLite.
 sqlite3* handleOf(const QSqlDatabase& db);

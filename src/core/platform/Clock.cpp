@@ -21,4 +21,10 @@ void Clock::setFixed(const QDateTime& moment)
     g_fixed = moment;
 }
 
+QDateTime Clock::fixedMoment()
+{
+    std::lock_guard lock(g_mutex);
+    return g_fixed;
+}
+
 } // namespace hrm

@@ -15,6 +15,8 @@ public:
 
     // Fixes the clock at the given moment; an invalid value returns to the real clock.
     static void setFixed(const QDateTime& moment);
+    // The fixed moment, or an invalid value while the clock runs.
+    static QDateTime fixedMoment();
 };
 
 } // namespace hrm

@@ -8,6 +8,7 @@
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/SqlListModel.h"
 #include "gui/framework/TTreeUtils.h"
 #include "gui/framework/TfrmExport.h"
 #include "gui/framework/TfrmGridSet.h"
@@ -348,7 +349,7 @@ void RecordBrowser::buildUi()
     auto* gridLayout = new QVBoxLayout(m_gridGroup);
     gridLayout->setContentsMargins(2, 2, 2, 2);
     m_grid = GridView::makeListView(m_gridGroup, m_config.gridName);
-    m_model = new QSqlQueryModel(this);
+    m_model = new SqlListModel(this);
     m_grid->setModel(m_model);
     m_gridView = new GridView(m_grid);
     gridLayout->addWidget(m_grid);

@@ -7,6 +7,7 @@
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/RecordEditor.h"
+#include "gui/framework/SqlListModel.h"
 
 #include <QSqlQueryModel>
 #include <QSqlRecord>
@@ -20,7 +21,7 @@ ShortList::ShortList(QWidget* parent, const QString& objectName, const QString& 
     : QObject(parent), m_keyColumn(keyColumn)
 {
     m_view = GridView::makeListView(parent, objectName);
-    m_model = new QSqlQueryModel(this);
+    m_model = new SqlListModel(this);
     m_view->setModel(m_model);
     m_gridView = new GridView(m_view);
     connect(m_gridView, &GridView::sortRequested, this,

@@ -27,8 +27,9 @@ QString notOpenText()
 
 } // namespace
 
-TTreeFill::TTreeFill(QString databasePath, TreeColumns columns, quint64 generation, QObject* parent)
-    : QThread(parent), m_path(std::move(databasePath)), m_columns(std::move(columns)),
+TTreeFill::TTreeFill(DatabaseLocation database, TreeColumns columns, quint64 generation,
+                     QObject* parent)
+    : QThread(parent), m_location(std::move(database)), m_columns(std::move(columns)),
       m_generation(generation)
 {}
 
@@ -45,7 +46,7 @@ void TTreeFill::run()
     bool ok = false;
     {
         Database db(u"hrm-tree-fill-%1"_s.arg(++g_fillCounter));
-        if (db.openSqlite(m_path, &error))
+        if (db.open(m_location, &error))
             ok = DepartmentTree(db, m_columns).load(&nodes, &error, &m_cancel);
     }
     if (isCancelled())
@@ -111,10 +112,6 @@ bool TTreeUtils::fill()
         m_fillError = notOpenText();
         return false;
     }
-    if (m_db.dialect() != Dialect::SQLite) {
-        m_fillError = u"部门树只能从本地数据库文件读取"_s;
-        return false;
-    }
     // A running fill is superseded: it stops early and whatever it still sends is ignored.
     for (TTreeFill* f : m_fills)
         f->cancel();
@@ -124,7 +121,7 @@ bool TTreeUtils::fill()
     m_tree->clear();
     m_tree->addTopLevelItem(makeNode(TNodeData{0, m_rootCaption}, true));
 
-    auto* worker = new TTreeFill(m_db.path(), m_columns, m_generation);
+    auto* worker = new TTreeFill(m_db.location(), m_columns, m_generation);
     connect(worker, &TTreeFill::nodesReady, this, &TTreeUtils::attachNodes, Qt::QueuedConnection);
     connect(worker, &QThread::finished, this, [this, worker] {
         const auto it = std::find(m_fills.begin(), m_fills.end(), worker);

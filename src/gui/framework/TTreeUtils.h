@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/DepartmentTree.h"
+#include "core/db/DatabaseLocation.h"
 
 #include <QIcon>
 #include <QList>
@@ -34,7 +35,7 @@ class TTreeFill : public QThread
 {
     Q_OBJECT
 public:
-    TTreeFill(QString databasePath, TreeColumns columns, quint64 generation,
+    TTreeFill(DatabaseLocation database, TreeColumns columns, quint64 generation,
               QObject* parent = nullptr);
     ~TTreeFill() override;
 
@@ -51,7 +52,7 @@ protected:
     void run() override;
 
 private:
-    QString m_path;
+    DatabaseLocation m_location;
     TreeColumns m_columns;
     quint64 m_generation;
     std::atomic_bool m_cancel{false};

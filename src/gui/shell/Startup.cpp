@@ -7,6 +7,7 @@
 #include "core/shell/StartupState.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/SingleInstance.h"
+#include "gui/shell/TfrmDBConnect.h"
 #include "gui/shell/TfrmLogin.h"
 #include "gui/shell/TfrmMain.h"
 #include "gui/shell/TfrmNewDatabase.h"
@@ -117,7 +118,16 @@ Startup::LoadOutcome Startup::loadWithSplash(TfrmSplash& splash, QString* error)
 
     splash.setStatus(kStep1);
     TdmHRM& dm = dmHRM();
-    const StartupConnection connection = openAtStartup(dm);
+    StartupConnection connection = openAtStartup(dm);
+    while (connection.state == StartupConnection::State::NeedsPassword) {
+        // The question must not sit under a window that stays on top.
+        splash.hide();
+        const std::optional<QString> password =
+            askServerPassword(nullptr, TdmHRM::configuredLocation(), connection.configuredError);
+        splash.show();
+        connection = password ? openAtStartup(dm, *password)
+                              : openLocalInstead(dm, connection.configuredError);
+    }
     if (connection.fellBack)
         MessageBox::message(&splash, fallbackText());
     if (connection.state == StartupConnection::State::NeedsCreation) {
@@ -149,6 +159,9 @@ int Startup::run(QApplication& app)
 {
     const QString programFolder =
         ProgramFolder::resolve(app.arguments(), QCoreApplication::applicationDirPath());
+    // --database names the database of this run (a file, or a server's URL).
+    QStringList arguments = app.arguments();
+    takeDatabaseOption(arguments);
 
     SingleInstance instance(programFolder);
     if (instance.start() != SingleInstance::Role::First) {

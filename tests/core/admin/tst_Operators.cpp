@@ -87,7 +87,9 @@ void tst_Operators::initTestCase()
 {
     m_home = std::make_unique<test::TempHome>();
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")),
+                            QStringLiteral("pw"), &error),
+             qPrintable(error));
     m_saKey = db().scalar(QStringLiteral("select RowKey from xt_Czry where LoginID='sa'"))
                   .value_or(QVariant());
     QVERIFY(m_saKey.isValid());

@@ -3,6 +3,7 @@
 #include "core/archive/Cascades.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 #include "core/db/SchemaSetup.h"
 
 #include <QSqlQuery>
@@ -85,7 +86,7 @@ void tst_Cascades::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"cascades"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"c.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"c.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
     // Row 1 of every table belongs to 张三 (001), row 2 to 李四 (002). rs_Lzyg starts empty: a
     // master row reaches it by the move of a resignation.
@@ -127,7 +128,7 @@ void tst_Cascades::insertEmployee(const QString& table, const TManBaseInfo& m)
 QSqlRecord tst_Cascades::row(const QString& table, int rowid)
 {
     Dataset ds(*m_db);
-    ds.setSql(u"select * from %1 where rowid=:_r"_s.arg(table));
+    ds.setSql(u"select * from %1 where %2=:_r"_s.arg(table, schema::findTable(table)->key));
     ds.bind(u"_r"_s, rowid);
     if (!ds.open() || !ds.next())
         return {};
@@ -142,7 +143,7 @@ QMap<QString, QStringList> tst_Cascades::snapshot()
         if (!m_db->tableExists(t))
             continue;
         QSqlQuery q(m_db->connection());
-        q.exec(u"select * from %1 order by rowid"_s.arg(t));
+        q.exec(u"select * from %1 order by %2"_s.arg(t, schema::findTable(t)->key));
         QStringList rows;
         while (q.next()) {
             QStringList values;
@@ -198,14 +199,14 @@ void tst_Cascades::propagationRunsOnlyWhenOneOfTheNineChanged()
 
     Dataset q(*m_db);
     bool ran = true;
-    QVERIFY(m_db->exec(u"update rs_Ygxx set Lxdh='010-1234', Jl='简历' where rowid=1"_s));
+    QVERIFY(m_db->exec(u"update rs_Ygxx set Lxdh='010-1234', Jl='简历' where RowKey=1"_s));
     QVERIFY(propagateIfChanged(q, loaded, TManBaseInfo::fromRecord(row(u"rs_Ygxx"_s, 1)), nullptr,
                                &ran));
     QVERIFY(!ran);
     for (const QString& t : cascade::propagationTables())
         QCOMPARE(row(t, 1).value(u"Ygxm"_s).toString(), u"旧名"_s);
 
-    QVERIFY(m_db->exec(u"update rs_Ygxx set BmID=7, Bmmc='人事部' where rowid=1"_s));
+    QVERIFY(m_db->exec(u"update rs_Ygxx set BmID=7, Bmmc='人事部' where RowKey=1"_s));
     QVERIFY(propagateIfChanged(q, loaded, TManBaseInfo::fromRecord(row(u"rs_Ygxx"_s, 1)), nullptr,
                                &ran));
     QVERIFY(ran);
@@ -292,29 +293,32 @@ void tst_Cascades::unknownNumberChangesNothing()
 void tst_Cascades::failurePartWayLeavesEverythingAsBefore_data()
 {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<QString>("breakage"); // an engine statement that makes one table fail
+    QTest::addColumn<QString>("refused"); // the statement one table refuses, or "drop"
+    QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("expected"); // part of the database's text
 
-    const QString raiseOn =
-        u"create trigger t_fail before %1 on %2 begin select raise(abort, 'refused by %2'); end"_s;
     QTest::newRow("propagation, 18th table")
-        << u"propagate"_s << raiseOn.arg(u"update"_s, u"rs_Zcpd"_s) << u"refused by rs_Zcpd"_s;
+        << u"propagate"_s << u"update"_s << u"rs_Zcpd"_s << u"refused by rs_Zcpd"_s;
     QTest::newRow("renumbering, last table")
-        << u"renumber"_s << raiseOn.arg(u"update"_s, u"kq_Kqhz"_s) << u"refused by kq_Kqhz"_s;
+        << u"renumber"_s << u"update"_s << u"kq_Kqhz"_s << u"refused by kq_Kqhz"_s;
     QTest::newRow("purge, last but one table")
-        << u"purge"_s << raiseOn.arg(u"delete"_s, u"kq_Kqjl"_s) << u"refused by kq_Kqjl"_s;
+        << u"purge"_s << u"delete"_s << u"kq_Kqjl"_s << u"refused by kq_Kqjl"_s;
     QTest::newRow("has-left flag, middle table")
-        << u"hasLeft"_s << raiseOn.arg(u"update"_s, u"rs_Xxjl"_s) << u"refused by rs_Xxjl"_s;
+        << u"hasLeft"_s << u"update"_s << u"rs_Xxjl"_s << u"refused by rs_Xxjl"_s;
     QTest::newRow("has-left flag, table missing")
-        << u"hasLeft"_s << u"drop table wp_Lymx"_s << u"wp_Lymx"_s;
+        << u"hasLeft"_s << u"drop"_s << u"wp_Lymx"_s << u"wp_Lymx"_s;
 }
 
 void tst_Cascades::failurePartWayLeavesEverythingAsBefore()
 {
     QFETCH(QString, operation);
-    QFETCH(QString, breakage);
+    QFETCH(QString, refused);
+    QFETCH(QString, table);
     QFETCH(QString, expected);
-    execEngine(breakage);
+    if (refused == u"drop"_s)
+        execEngine(u"drop table "_s + table);
+    else
+        QVERIFY(test::refuseWrites(*m_db, refused, table));
     const auto before = snapshot();
 
     Dataset q(*m_db);
@@ -339,8 +343,7 @@ void tst_Cascades::failurePartWayLeavesEverythingAsBefore()
 
 void tst_Cascades::callerTransactionTakesInTheOperations()
 {
-    execEngine(u"create trigger t_fail before update on kq_Kqhz begin "
-               "select raise(abort, 'refused'); end"_s);
+    QVERIFY(test::refuseWrites(*m_db, u"update"_s, u"kq_Kqhz"_s));
     const auto before = snapshot();
     Dataset q(*m_db);
     {
@@ -352,7 +355,7 @@ void tst_Cascades::callerTransactionTakesInTheOperations()
     }
     QCOMPARE(snapshot(), before);
 
-    execEngine(u"drop trigger t_fail"_s);
+    QVERIFY(test::allowWrites(*m_db, u"update"_s, u"kq_Kqhz"_s));
     {
         Transaction resignation(*m_db);
         QVERIFY(setHasLeftFlag(q, true, u"001"_s));

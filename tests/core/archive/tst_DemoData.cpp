@@ -76,7 +76,7 @@ std::unique_ptr<Database> tst_DemoData::newDatabase(const QString& name)
 {
     auto db = std::make_unique<Database>(name);
     QString error;
-    if (!db->createSqlite(m_home->file(name + u".db"_s), &error) ||
+    if (!db->create(test::newDatabase(name + u".db"_s), &error) ||
         !createDatabaseSchema(*db, u"pw"_s, &error)) {
         qWarning("%s", qPrintable(error));
         return nullptr;

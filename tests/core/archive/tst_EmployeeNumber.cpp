@@ -32,7 +32,7 @@ int takeNumbersChild(const QStringList& args)
     QTextStream err(stderr);
     Database db(u"child"_s);
     QString error;
-    if (!db.openSqlite(dbFile, &error)) {
+    if (!db.open(DatabaseLocation(dbFile), &error)) {
         err << error << Qt::endl;
         return 1;
     }
@@ -86,7 +86,7 @@ void tst_EmployeeNumber::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"numbers"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"n.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"n.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
 }
 

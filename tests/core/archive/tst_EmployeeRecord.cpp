@@ -41,7 +41,7 @@ void tst_EmployeeRecord::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"employee-record"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"e.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"e.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
 }
 
@@ -191,9 +191,9 @@ void tst_EmployeeRecord::deleteRemovesMasterAndPurgeSetButKeepsTraining()
             qPrintable(error));
     }
     QVERIFY2(deleteEmployee(*m_db, key, &error), qPrintable(error));
-    QCOMPARE(scalar(u"select group_concat(Yggh) from rs_Ygxx"_s).toString(), u"002"_s);
-    QCOMPARE(scalar(u"select group_concat(Yggh) from rs_Shgx"_s).toString(), u"002"_s);
-    QCOMPARE(scalar(u"select group_concat(Yggh) from rs_Htxx"_s).toString(), u"002"_s);
+    QCOMPARE(scalar(u"select min(Yggh) || '/' || count(*) from rs_Ygxx"_s).toString(), u"002/1"_s);
+    QCOMPARE(scalar(u"select min(Yggh) || '/' || count(*) from rs_Shgx"_s).toString(), u"002/1"_s);
+    QCOMPARE(scalar(u"select min(Yggh) || '/' || count(*) from rs_Htxx"_s).toString(), u"002/1"_s);
     QCOMPARE(scalar(u"select count(*) from px_Pxxx"_s).toInt(), 2);
     QVERIFY(!deleteEmployee(*m_db, key, &error)); // already gone
 }

@@ -83,7 +83,9 @@ private:
 void tst_Import::initTestCase()
 {
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), u"pw"_s, &error), qPrintable(error));
+    QVERIFY2(
+        dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")), u"pw"_s, &error),
+        qPrintable(error));
 }
 
 void tst_Import::init()

@@ -47,7 +47,9 @@ private:
 void tst_BrowserStatement::initTestCase()
 {
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")),
+                            QStringLiteral("pw"), &error),
+             qPrintable(error));
     // Relatives whose names hold the characters a find must take literally.
     const QList<std::pair<QString, bool>> rows = {
         {QStringLiteral("O'Brien"), false}, {QStringLiteral("100%"), false},

@@ -49,7 +49,7 @@ void tst_DepartmentTree::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"tree"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"t.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"t.db"_s), &error), qPrintable(error));
     for (const char16_t* name : {u"dm_bmxx", u"rs_Ygxx"}) {
         const TableDef* def = schema::findTable(QStringView(name));
         QVERIFY(def);
@@ -240,12 +240,11 @@ void tst_DepartmentTree::deleteFailingHalfWayLeavesEveryRow()
     const Rows rows = {{1, 0, u"总部"_s}, {2, 1, u"生产部"_s}, {3, 2, u"一车间"_s}};
     insertRows(rows);
     // The department's own row goes last, after everything below it has been deleted.
-    QVERIFY(m_db->exec(u"create trigger keep_top before delete on dm_bmxx when old.ID = 1 "
-                       "begin select raise(abort, 'top department is locked'); end"_s));
+    QVERIFY(test::refuseWrites(*m_db, u"delete"_s, u"dm_bmxx"_s, nullptr, u"old.ID = 1"_s));
     DepartmentTree tree(*m_db);
     QString error;
     QVERIFY(!tree.remove(1, &error));
-    QVERIFY2(error.contains(u"top department is locked"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"refused by dm_bmxx"_s), qPrintable(error));
     QCOMPARE(tableRows(), rows);
     QVERIFY(!m_db->inTransaction());
 }
@@ -287,19 +286,17 @@ void tst_DepartmentTree::unknownTableOrColumnIsRefused()
 
 void tst_DepartmentTree::databaseErrorsCarryTheEngineText()
 {
-    QVERIFY(m_db->exec(u"create trigger no_insert before insert on dm_bmxx "
-                       "begin select raise(abort, 'no more departments'); end"_s));
-    QVERIFY(m_db->exec(u"create trigger no_update before update on dm_bmxx "
-                       "begin select raise(abort, 'names are frozen'); end"_s));
+    QVERIFY(test::refuseWrites(*m_db, u"insert"_s, u"dm_bmxx"_s));
     DepartmentTree tree(*m_db);
     QString error;
     QVERIFY(!tree.add(0, u"x"_s, &error));
-    QVERIFY2(error.contains(u"no more departments"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"refused by dm_bmxx"_s), qPrintable(error));
     QVERIFY(!m_db->inTransaction());
-    QVERIFY(m_db->exec(u"drop trigger no_insert"_s));
+    QVERIFY(test::allowWrites(*m_db, u"insert"_s, u"dm_bmxx"_s));
     QVERIFY(tree.add(0, u"x"_s, &error));
+    QVERIFY(test::refuseWrites(*m_db, u"update"_s, u"dm_bmxx"_s));
     QVERIFY(!tree.rename(1, u"y"_s, &error));
-    QVERIFY2(error.contains(u"names are frozen"_s), qPrintable(error));
+    QVERIFY2(error.contains(u"refused by dm_bmxx"_s), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_DepartmentTree)

@@ -30,7 +30,9 @@ private:
 void tst_RecordWriter::initTestCase()
 {
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")),
+                            QStringLiteral("pw"), &error),
+             qPrintable(error));
 }
 
 void tst_RecordWriter::init()

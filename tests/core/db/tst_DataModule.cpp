@@ -20,10 +20,10 @@ private slots:
     void switchOpensNewFileFirstAndNeedsLogin();
 
 private:
-    static void createDatabase(const QString& path)
+    static void createDatabase(const DatabaseLocation& where)
     {
         QString error;
-        QVERIFY2(dmHRM().create(path, QStringLiteral("secret"), &error), qPrintable(error));
+        QVERIFY2(dmHRM().create(where, QStringLiteral("secret"), &error), qPrintable(error));
         dmHRM().close();
     }
 };
@@ -78,16 +78,17 @@ void tst_DataModule::switchOpensNewFileFirstAndNeedsLogin()
 {
     test::TempHome home;
     createDatabase(TdmHRM::localPath());
-    const QString other = home.file(QStringLiteral("other/DidED.db"));
+    // The other database is a file, or a database on the server in the server's run.
+    const DatabaseLocation other = test::newDatabase(QStringLiteral("other/DidED.db"));
     createDatabase(other);
     QString error;
     QVERIFY(dmHRM().open(TdmHRM::localPath(), &error));
 
-    // A file that is not a database of this program: nothing changes.
-    const QString empty = home.file(QStringLiteral("empty.db"));
+    // A database that is not one of this program: nothing changes.
+    const DatabaseLocation empty = test::newDatabase(QStringLiteral("empty.db"));
     {
         Database plain(QStringLiteral("plain"));
-        QVERIFY(plain.createSqlite(empty, nullptr));
+        QVERIFY(plain.create(empty, nullptr));
         QVERIFY(plain.exec(QStringLiteral("create table t (a integer)")));
     }
     bool asked = false;
@@ -115,13 +116,24 @@ void tst_DataModule::switchOpensNewFileFirstAndNeedsLogin()
                  },
                  &error),
              qPrintable(error));
-    QCOMPARE(pathDuringLogin, QFileInfo(other).absoluteFilePath());
-    QCOMPARE(AppSettings::dbServer(), QFileInfo(other).absoluteFilePath());
+    QCOMPARE(pathDuringLogin, other.text());
+    QCOMPARE(AppSettings::dbServer(), other.text());
     dmHRM().close();
     const StartupConnection c = openAtStartup(dmHRM());
     QCOMPARE(c.state, StartupConnection::State::Opened);
     QVERIFY(!c.fellBack);
-    QCOMPARE(dmHRM().path(), QFileInfo(other).absoluteFilePath());
+    QCOMPARE(dmHRM().path(), other.text());
+
+    // A database named for one run (--database) comes before sys.ini, and a switch ends it.
+    dmHRM().close();
+    TdmHRM::setOverride(TdmHRM::localPath());
+    QCOMPARE(openAtStartup(dmHRM()).state, StartupConnection::State::Opened);
+    QCOMPARE(dmHRM().path(), TdmHRM::localPath());
+    QCOMPARE(AppSettings::dbServer(), other.text());
+    QVERIFY(switchDatabase(
+        dmHRM(), other, [] { return true; }, &error));
+    QVERIFY(!TdmHRM::hasOverride());
+    QCOMPARE(TdmHRM::configuredPath(), other.text());
 }
 
 QTEST_GUILESS_MAIN(tst_DataModule)

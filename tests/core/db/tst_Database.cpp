@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Engine.h"
 #include "core/db/EngineError.h"
 
 #include <QFile>
@@ -19,14 +20,17 @@ private slots:
     void engineErrorsInChinese_data();
     void engineErrorsInChinese();
     void readOnlyStatementInChinese();
+    void locations_data();
+    void locations();
 };
 
 void tst_Database::createOpenAndQuery()
 {
     test::TempHome home;
+    const DatabaseLocation where = test::newDatabase(QStringLiteral("a.db"));
     Database db(QStringLiteral("t1"));
     QString error;
-    QVERIFY2(db.createSqlite(home.file(QStringLiteral("a.db")), &error), qPrintable(error));
+    QVERIFY2(db.create(where, &error), qPrintable(error));
     QVERIFY(db.exec(QStringLiteral("create table T (Yggh text, N integer)")));
     QVERIFY(db.exec(QStringLiteral("insert into T values (:_Yggh, :_N)"),
                     {{QStringLiteral("_yggh"), QStringLiteral("001")}, {QStringLiteral(":_N"), 7}},
@@ -37,7 +41,24 @@ void tst_Database::createOpenAndQuery()
     QVERIFY2(ds.open(), qPrintable(ds.lastError()));
     QVERIFY(ds.next());
     QCOMPARE(ds.value(QStringLiteral("n")).toInt(), 7);
-    QVERIFY(!db.createSqlite(home.file(QStringLiteral("a.db")), &error));
+    ds.close();
+    // NULL and flags read alike from every engine: empty, and 1 or 0.
+    QVERIFY(
+        db.exec(QStringLiteral("create table F (N integer, B %1)").arg(db.engine().booleanType())));
+    QVERIFY(db.exec(QStringLiteral("insert into F (N, B) values (null, true)")));
+    ds.setSql(QStringLiteral("select N, B from F"));
+    QVERIFY2(ds.open() && ds.next(), qPrintable(ds.lastError()));
+    QVERIFY(ds.value(0).isNull());
+    QCOMPARE(ds.value(0).toString(), QString());
+    QCOMPARE(ds.record().value(0).toString(), QString());
+    QCOMPARE(ds.value(QStringLiteral("b")).toString(), QStringLiteral("1"));
+    ds.close();
+    // A new database must be new: an existing file, a server database with tables.
+    Database again(QStringLiteral("t1b"));
+    QVERIFY(!again.create(where, &error));
+    QVERIFY(!again.isOpen());
+    QVERIFY2(again.open(where, &error), qPrintable(error));
+    QCOMPARE(again.path(), db.path());
 }
 
 void tst_Database::refusesFileThatIsNotADatabase()
@@ -60,7 +81,7 @@ void tst_Database::transactionRollsBackUnlessCommitted()
 {
     test::TempHome home;
     Database db(QStringLiteral("t3"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("c.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("c.db")), nullptr));
     QVERIFY(db.exec(QStringLiteral("create table T (N integer)")));
     {
         Transaction t(db);
@@ -120,6 +141,63 @@ void tst_Database::readOnlyStatementInChinese()
     QString error;
     QVERIFY(!db.exec(QStringLiteral("insert into T values (1)"), {}, &error));
     QVERIFY2(error.startsWith(QStringLiteral("数据库文件是只读的")), qPrintable(error));
+}
+
+void tst_Database::locations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("written"); // what sys.ini receives; empty for a file
+    QTest::addColumn<QString>("password");
+
+    QTest::newRow("url") << "postgresql://hr@db.example:5433/hrm" << true << true
+                         << "postgresql://hr@db.example:5433/hrm"
+                         << "";
+    QTest::newRow("default port, short scheme")
+        << "postgres://hr@10.0.0.5/hrm" << true << true << "postgresql://hr@10.0.0.5:5432/hrm"
+        << "";
+    // A password given with the URL serves this run and is never written.
+    QTest::newRow("password") << "postgresql://hr:s%40cret@db/hrm" << true << true
+                              << "postgresql://hr@db:5432/hrm"
+                              << "s@cret";
+    QTest::newRow("options") << "postgresql://hr@db/hrm?sslmode=require" << true << true
+                             << "postgresql://hr@db:5432/hrm?sslmode=require"
+                             << "";
+    QTest::newRow("unknown option")
+        << "postgresql://hr@db/hrm?options=-c%20x" << false << true << ""
+        << "";
+    QTest::newRow("no database") << "postgresql://hr@db:5432/" << false << true << ""
+                                 << "";
+    QTest::newRow("bad port") << "postgresql://hr@db:99999/hrm" << false << true << ""
+                              << "";
+    QTest::newRow("file") << "/srv/hr/DidED.db" << true << false << ""
+                          << "";
+    QTest::newRow("empty") << "  " << false << false << ""
+                           << "";
+}
+
+void tst_Database::locations()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(bool, server);
+    QFETCH(QString, written);
+    QFETCH(QString, password);
+    const DatabaseLocation l(text);
+    QCOMPARE(l.isValid(), valid);
+    if (!valid) {
+        QVERIFY(!l.error().isEmpty());
+        return;
+    }
+    QCOMPARE(l.isServer(), server);
+    QCOMPARE(l.password(), password);
+    if (server) {
+        QCOMPARE(l.text(), written);
+        QVERIFY(DatabaseLocation(l.text()).sameAs(l));
+    } else {
+        QCOMPARE(l.text(), QFileInfo(text).absoluteFilePath());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_Database)

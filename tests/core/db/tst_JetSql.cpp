@@ -52,7 +52,7 @@ private slots:
 
     void dailyRecompute_data();
     void dailyRecompute();
-    void sqliteTextAndBooleanMeanings();
+    void textAndBooleanMeanings();
 };
 
 void tst_JetSql::translate_data()
@@ -133,13 +133,13 @@ void tst_JetSql::translate_data()
     QTest::newRow("now and date()")
         << QStringLiteral("select now(), Now , date() from t")
         << QStringLiteral("select jet_now(), jet_now() , date(jet_now()) from t")
-        << QStringLiteral("select LOCALTIMESTAMP, LOCALTIMESTAMP , CURRENT_DATE from t")
+        << QStringLiteral("select jet_now(), jet_now() , CAST(jet_now() AS date) from t")
         << QStringList{};
     QTest::newRow("age") << kRecomputeAge
                          << QStringLiteral("Update rs_Ygxx set Nl=(CAST(strftime('%Y', jet_now()) "
                                            "AS INTEGER) - CAST(strftime('%Y', Csrq) AS INTEGER))+1")
                          << QStringLiteral("Update rs_Ygxx set Nl=(CAST(EXTRACT(YEAR FROM "
-                                           "LOCALTIMESTAMP) AS integer) - CAST(EXTRACT(YEAR FROM "
+                                           "jet_now()) AS integer) - CAST(EXTRACT(YEAR FROM "
                                            "Csrq) AS integer))+1")
                          << QStringList{};
     QTest::newRow("datediff of parameters lists the later first")
@@ -169,7 +169,7 @@ void tst_JetSql::translate_data()
         << QStringLiteral(
                "CASE WHEN (CAST(strftime('%m', jet_now()) AS INTEGER)>CAST(strftime('%m', "
                "Rzrq) AS INTEGER)) THEN 1 ELSE 0 END")
-        << QStringLiteral("CASE WHEN (CAST(EXTRACT(MONTH FROM LOCALTIMESTAMP) AS integer)>"
+        << QStringLiteral("CASE WHEN (CAST(EXTRACT(MONTH FROM jet_now()) AS integer)>"
                           "CAST(EXTRACT(MONTH FROM Rzrq) AS integer)) THEN 1 ELSE 0 END")
         << QStringList{};
     same("date literals",
@@ -186,9 +186,8 @@ void tst_JetSql::translate_data()
                                             "Like :_p")
                           << QStringLiteral("select * from wp_wpzl where wpmc like'%笔%' and b NOT "
                                             "Like ?")
-                          << QStringLiteral(
-                                 "select * from wp_wpzl where wpmc ILIKE'%笔%' and b NOT "
-                                 "ILIKE ?")
+                          << QStringLiteral("select * from wp_wpzl where CAST(wpmc AS text) "
+                                            "ILIKE'%笔%' and CAST(b AS text) NOT ILIKE ?")
                           << QStringList{QStringLiteral("_p")};
     same("union all over lines",
          QStringLiteral("select count(Yggh) as cnt from a\r\nunion all\r\nselect count(Yggh) "
@@ -196,6 +195,14 @@ void tst_JetSql::translate_data()
          QStringLiteral("select count(Yggh) as cnt from a\r\nunion all\r\nselect count(Yggh) "
                         "from b where LzFlag=? \n"),
          {QStringLiteral("_f")});
+    QTest::newRow("subquery in from")
+        << QStringLiteral("select count(*) from (select Yggh, count(*) as n from t group by "
+                          "Yggh) where n > 1 union all select 1 from (select 1) as x")
+        << QStringLiteral("select count(*) from (select Yggh, count(*) as n from t group by "
+                          "Yggh) where n > 1 union all select 1 from (select 1) as x")
+        << QStringLiteral("select count(*) from (select Yggh, count(*) as n from t group by "
+                          "Yggh) AS jet_q1 where n > 1 union all select 1 from (select 1) as x")
+        << QStringList{};
     same("brackets", QStringLiteral("select [Ygxm], [my col] from [rs_Ygxx]"),
          QStringLiteral("select Ygxm, \"my col\" from rs_Ygxx"), {});
     same("concatenation", QStringLiteral("select Ygxm & \"-\" & Yggh from rs_Ygxx"),
@@ -272,10 +279,11 @@ void tst_JetSql::insertSelectAllListsTheTargetsColumns()
     test::TempHome home;
     Database db(QStringLiteral("jet_move"));
     QString error;
-    QVERIFY2(db.createSqlite(home.file(QStringLiteral("m.db")), &error), qPrintable(error));
+    QVERIFY2(db.create(test::newDatabase(QStringLiteral("m.db")), &error), qPrintable(error));
     for (const TableDef* t : {left, serving}) {
-        for (const QString& st : schema::createStatements(*t, Dialect::SQLite))
-            QVERIFY2(db.exec(st, {}, &error), qPrintable(st + QStringLiteral(": ") + error));
+        for (const QString& st : schema::createStatements(*t, db.dialect()))
+            QVERIFY2(test::execEngine(db, st, &error),
+                     qPrintable(st + QStringLiteral(": ") + error));
     }
     QVERIFY2(
         db.exec(QStringLiteral("insert into rs_Lzyg (Yggh, Ygxm) values ('L1', 'a')"), {}, &error),
@@ -319,21 +327,22 @@ void tst_JetSql::dailyRecompute()
     test::TempHome home;
     Database db(QStringLiteral("jet_recompute"));
     QString error;
-    QVERIFY2(db.createSqlite(home.file(QStringLiteral("r.db")), &error), qPrintable(error));
-    QVERIFY(db.exec(QStringLiteral("create table rs_Ygxx (ID integer primary key, Yggh text "
-                                   "COLLATE NOCASE, Csrq text, Nl integer, Rzrq text, Bdwgl "
-                                   "integer, Cjgzrq text, Gzgl integer)")));
-    // A date may also be stored with a time of day; an empty date is NULL or, from old files, ''.
+    QVERIFY2(db.create(test::newDatabase(QStringLiteral("r.db")), &error), qPrintable(error));
+    for (const QString& st : schema::createStatements(*schema::findTable(u"rs_Ygxx"), db.dialect()))
+        QVERIFY2(test::execEngine(db, st, &error), qPrintable(error));
+    // A date may also be stored with a time of day; an empty date is NULL or, in old files (which
+    // stored dates as text), ''.
+    const QString oldEmpty = test::onServer() ? QStringLiteral("NULL") : QStringLiteral("''");
     QVERIFY(
         db.exec(QStringLiteral("insert into rs_Ygxx (Yggh, Csrq, Rzrq, Cjgzrq, Nl, Bdwgl, Gzgl) "
                                "values ('A', '1980-07-15', '2000-11-26', '1998-03-01', 9, 9, 9), "
                                "('B', '1980-07-15 10:00:00', '2000-11-26 08:00:00', "
                                "'1998-03-01 00:00:00', 9, 9, 9), "
-                               "('E', NULL, NULL, '', 9, 9, 9)")));
+                               "('E', NULL, NULL, %1, 9, 9, 9)")
+                    .arg(oldEmpty)));
 
     Clock::setFixed(now);
-    QCOMPARE(scalarOf(db, QStringLiteral("select now()")).toString(),
-             now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QCOMPARE(scalarOf(db, QStringLiteral("select now()")).toDateTime(), now);
     for (const QString& st :
          {kRecomputeAge, recomputeYears(QStringLiteral("Bdwgl"), QStringLiteral("Rzrq")),
           recomputeYears(QStringLiteral("Gzgl"), QStringLiteral("Cjgzrq"))})
@@ -357,14 +366,20 @@ void tst_JetSql::dailyRecompute()
              1);
 }
 
-void tst_JetSql::sqliteTextAndBooleanMeanings()
+void tst_JetSql::textAndBooleanMeanings()
 {
     test::TempHome home;
     Database db(QStringLiteral("jet_meanings"));
     QString error;
-    QVERIFY2(db.createSqlite(home.file(QStringLiteral("t.db")), &error), qPrintable(error));
-    QVERIFY(db.exec(QStringLiteral("create table T (ID integer primary key, Name text COLLATE "
-                                   "NOCASE, Csrq text, Flag integer not null default 0)")));
+    QVERIFY2(db.create(test::newDatabase(QStringLiteral("t.db")), &error), qPrintable(error));
+    const TableDef t{QStringLiteral("T"),
+                     QStringLiteral("ID"),
+                     {{QStringLiteral("Name"), ColumnType::Text},
+                      {QStringLiteral("Csrq"), ColumnType::Date},
+                      {QStringLiteral("Flag"), ColumnType::Boolean}},
+                     {}};
+    for (const QString& st : schema::createStatements(t, db.dialect()))
+        QVERIFY2(test::execEngine(db, st, &error), qPrintable(error));
     QVERIFY2(db.exec(QStringLiteral("insert into T (Name, Csrq) values(\"O'Brien\", '1980-11-26')"),
                      {}, &error),
              qPrintable(error));
@@ -374,6 +389,9 @@ void tst_JetSql::sqliteTextAndBooleanMeanings()
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name=\"o'brien\"")).toInt(), 1);
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name='ZHANG san'")).toInt(), 2);
     QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Name like'%SAN%'")).toInt(), 2);
+    // A pattern matches a date by its text, as the find panel's "contains" does.
+    QCOMPARE(scalarOf(db, QStringLiteral("select ID from T where Csrq like '1981-03%'")).toInt(),
+             2);
     QCOMPARE(scalarOf(db, QStringLiteral("select count(*) from T where Name like :_p"),
                       {{QStringLiteral("_p"), QStringLiteral("%b%")}})
                  .toInt(),

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/db/Schema.h"
 #include "core/db/SchemaSetup.h"
 #include "core/db/SeedData.h"
@@ -46,6 +47,17 @@ int count(Database& db, const QString& sql)
 QStringList indexedColumns(Database& db, const QString& table)
 {
     QStringList columns;
+    if (db.dialect() == Dialect::PostgreSQL) {
+        QSqlQuery q(db.connection());
+        q.prepare(u"select a.attname from pg_index i join pg_class t on t.oid = i.indrelid "
+                  "join pg_attribute a on a.attrelid = t.oid and a.attnum = any(i.indkey) "
+                  "where t.relname = lower(?) and not i.indisprimary"_s);
+        q.addBindValue(table);
+        q.exec();
+        while (q.next())
+            columns << q.value(0).toString().toLower();
+        return columns;
+    }
     QSqlQuery list(db.connection());
     list.exec(u"PRAGMA index_list(%1)"_s.arg(table));
     while (list.next()) {
@@ -70,8 +82,9 @@ class tst_Schema : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
+    void initTestCase() { fresh(); }
     void cleanup();
+    void cleanupTestCase();
 
     void everyTableWithItsColumns_data();
     void everyTableWithItsColumns();
@@ -85,21 +98,38 @@ private slots:
     void postgresStatements();
 
 private:
+    // The tests share one database; one that changes it sets m_dirty, and the next one gets a
+    // new database.
+    void fresh();
+
     std::unique_ptr<test::TempHome> m_home;
     std::unique_ptr<Database> m_db;
+    int m_created = 0;
+    bool m_dirty = false;
 };
 
-void tst_Schema::init()
+void tst_Schema::fresh()
 {
-    m_home = std::make_unique<test::TempHome>();
+    m_db.reset();
+    if (!m_home)
+        m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"schema"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"new.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"new%1.db"_s.arg(++m_created)), &error),
+             qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"0123456789ABCDEF0123456789ABCDEF"_s, &error),
              qPrintable(error));
 }
 
 void tst_Schema::cleanup()
+{
+    if (m_dirty) {
+        m_dirty = false;
+        fresh();
+    }
+}
+
+void tst_Schema::cleanupTestCase()
 {
     m_db.reset();
     m_home.reset();
@@ -237,6 +267,7 @@ void tst_Schema::employeeLinkedTablesAreIndexed()
 
 void tst_Schema::defaultsKeysAndCase()
 {
+    m_dirty = true;
     Database& db = *m_db;
     // A row written without its flags reads them as false; numbers with a default read it.
     QVERIFY(db.exec(u"insert into rs_Shgx (Yggh, Qsxm) values ('abc', 'x')"_s));
@@ -276,20 +307,19 @@ void tst_Schema::defaultsKeysAndCase()
 
 void tst_Schema::failedCreationLeavesNothing()
 {
-    test::TempHome home;
     Database db(u"schema-fail"_s);
-    QVERIFY(db.createSqlite(home.file(u"f.db"_s), nullptr));
+    QVERIFY(db.create(test::newDatabase(u"f.db"_s), nullptr));
     // A table in the middle of the list is already there, with another layout.
     QVERIFY(db.exec(u"create table rs_Htxx (X integer)"_s));
     QString error;
     QVERIFY(!createDatabaseSchema(db, u"pwd"_s, &error));
     QVERIFY2(error.contains(u"rs_Htxx"_s, Qt::CaseInsensitive), qPrintable(error));
-    QCOMPARE(db.connection().tables(), QStringList{u"rs_Htxx"_s});
+    QCOMPARE(lower(db.connection().tables()), QStringList{u"rs_htxx"_s});
     QVERIFY(!checkSchema(db, &error));
 
     // Without the super user's password nothing is created either.
     QVERIFY(!createDatabaseSchema(db, QString(), &error));
-    QCOMPARE(db.connection().tables(), QStringList{u"rs_Htxx"_s});
+    QCOMPARE(lower(db.connection().tables()), QStringList{u"rs_htxx"_s});
 }
 
 void tst_Schema::gridSettingsForEveryGridKey()
@@ -337,7 +367,7 @@ void tst_Schema::gridSettingsForEveryGridKey()
     }
     // The loader's own statement finds the visible columns ("ColShowFlag=true").
     QVERIFY(count(*m_db, u"select count(*) from xt_Bgsz where bgID='FRMSHGX_GRDSHGX' and "
-                         "ColShowFlag=1"_s) > 0);
+                         "ColShowFlag=true"_s) > 0);
 }
 
 void tst_Schema::initialRows()
@@ -396,6 +426,7 @@ void tst_Schema::initialRows()
 
 void tst_Schema::checkAndUpgrade()
 {
+    m_dirty = true;
     Database& db = *m_db;
     QString error;
     QVERIFY2(checkSchema(db, &error), qPrintable(error));
@@ -404,8 +435,10 @@ void tst_Schema::checkAndUpgrade()
 
     // An older file: a table lost columns and an index, another table and a grid key are missing.
     QVERIFY(db.exec(u"drop table rs_Khxx"_s));
-    QVERIFY(
-        db.exec(u"create table rs_Khxx (RowKey integer primary key autoincrement, Yggh text)"_s));
+    const Engine& engine = db.engine();
+    QVERIFY(test::execEngine(
+        db, u"create table rs_Khxx (%1, Yggh %2)"_s.arg(engine.keyColumn(u"RowKey"_s),
+                                                        engine.columnType(ColumnType::Text))));
     QVERIFY(db.exec(u"insert into rs_Khxx (Yggh) values ('007')"_s));
     QVERIFY(db.exec(u"drop table xt_Tips"_s));
     QVERIFY(db.exec(u"delete from xt_Bgsz where bgID='frmKqjl_grdKqjl'"_s));
@@ -418,7 +451,7 @@ void tst_Schema::checkAndUpgrade()
     for (const QString& c : khxx->columnNames())
         QVERIFY2(khxxColumns.contains(c.toLower()), qPrintable(c));
     QVERIFY(indexedColumns(db, u"rs_Khxx"_s).contains(u"lzflag"_s));
-    QCOMPARE(count(db, u"select count(*) from rs_Khxx where Yggh='007' and LzFlag=0"_s), 1);
+    QCOMPARE(count(db, u"select count(*) from rs_Khxx where Yggh='007' and LzFlag=False"_s), 1);
     QCOMPARE(count(db, u"select count(*) from xt_Tips"_s), int(seed::tips().size()));
     QVERIFY(count(db, u"select count(*) from xt_Bgsz where bgID='frmKqjl_grdKqjl'"_s) > 0);
     QVERIFY(count(db, u"select count(*) from xt_Bgsz"_s) > otherGrids);
@@ -430,20 +463,22 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(db.exec(u"drop table rs_Lzxx"_s));
     for (QString sql : schema::createStatements(*schema::findTable(u"rs_Lzxx"), db.dialect())) {
         for (const QString& memo : {u"Lzyy"_s, u"eNote"_s})
-            sql.replace(memo + u" TEXT COLLATE NOCASE"_s, memo + u" TEXT"_s);
-        QVERIFY2(db.exec(sql), qPrintable(sql));
+            sql.replace(memo + u' ' + engine.columnType(ColumnType::LongText), memo + u" TEXT"_s);
+        QVERIFY2(test::execEngine(db, sql), qPrintable(sql));
     }
-    QVERIFY(db.exec(u"insert into rs_Lzxx (LzID, Yggh, Lzyy) values (5, '007', 'CV')"_s));
-    QVERIFY(db.exec(u"insert into rs_Lzxx (LzID, Yggh) values (9, '008')"_s));
-    QVERIFY(db.exec(u"delete from rs_Lzxx where LzID = 9"_s));
+    QVERIFY(db.exec(u"insert into rs_Lzxx (Yggh, Lzyy) values ('007', 'CV')"_s));
+    QVERIFY(db.exec(u"insert into rs_Lzxx (Yggh) values ('008')"_s));
+    const int kept = count(db, u"select LzID from rs_Lzxx where Yggh = '007'"_s);
+    const int deleted = count(db, u"select LzID from rs_Lzxx where Yggh = '008'"_s);
+    QVERIFY(db.exec(u"delete from rs_Lzxx where Yggh = '008'"_s));
     QCOMPARE(count(db, u"select count(*) from rs_Lzxx where Lzyy = 'cv'"_s), 0);
     QVERIFY(db.exec(u"update xt_Version set Version = 1"_s));
     QVERIFY2(upgradeSchema(db, &error), qPrintable(error));
     QCOMPARE(databaseSchemaVersion(db), schema::currentVersion());
-    QCOMPARE(count(db, u"select count(*) from rs_Lzxx where Lzyy = 'cv' and LzID = 5"_s), 1);
+    QCOMPARE(count(db, u"select LzID from rs_Lzxx where Lzyy = 'cv'"_s), kept);
     QVERIFY(indexedColumns(db, u"rs_Lzxx"_s).contains(u"yggh"_s));
     QVERIFY(db.exec(u"insert into rs_Lzxx (Yggh) values ('009')"_s));
-    QCOMPARE(count(db, u"select LzID from rs_Lzxx where Yggh = '009'"_s), 10);
+    QVERIFY(count(db, u"select LzID from rs_Lzxx where Yggh = '009'"_s) > deleted);
     QVERIFY(!db.tableExists(u"rs_Lzxx_v1"_s));
 
     // A file from a newer program is refused, and so is a file of some other program.
@@ -452,14 +487,13 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(!upgradeSchema(db, &error));
     QVERIFY2(error.contains(QString::number(schema::currentVersion() + 1)), qPrintable(error));
 
-    test::TempHome home;
     Database other(u"schema-other"_s);
-    QVERIFY(other.createSqlite(home.file(u"other.db"_s), nullptr));
+    QVERIFY(other.create(test::newDatabase(u"other.db"_s), nullptr));
     QVERIFY(other.exec(u"create table rs_Ygxx (Yggh text)"_s));
     QVERIFY(!checkSchema(other, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!upgradeSchema(other, &error));
-    QCOMPARE(other.connection().tables(), QStringList{u"rs_Ygxx"_s});
+    QCOMPARE(lower(other.connection().tables()), QStringList{u"rs_ygxx"_s});
 }
 
 void tst_Schema::postgresStatements()
@@ -471,7 +505,7 @@ void tst_Schema::postgresStatements()
                                "IDENTITY PRIMARY KEY, "_s),
              qPrintable(create));
     QVERIFY(create.contains(u"Yggh CITEXT"_s));
-    QVERIFY(create.contains(u"BmID INTEGER DEFAULT 0"_s));
+    QVERIFY(create.contains(u"BmID BIGINT DEFAULT 0"_s));
     QVERIFY(create.contains(u"Lzrq DATE"_s));
     QVERIFY(create.contains(u"eNote CITEXT"_s));
     QVERIFY(create.contains(u"JcHT BOOLEAN NOT NULL DEFAULT false"_s));

@@ -27,7 +27,9 @@ private:
 void tst_Statements::initTestCase()
 {
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")),
+                            QStringLiteral("pw"), &error),
+             qPrintable(error));
 }
 
 void tst_Statements::runs_data()
@@ -51,8 +53,20 @@ void tst_Statements::runs()
     Dataset ds(dmHRM().conn);
     ds.setSql(statement);
     auto it = param.globalMatch(statement);
-    while (it.hasNext())
-        ds.bind(it.next().captured(1), QStringLiteral("2006-11-26"));
+    // A value each parameter's column takes on every engine: days, flags, numbers, text.
+    static const QRegularExpression number(QStringLiteral("(ID|id|xh)$"));
+    while (it.hasNext()) {
+        const QString name = it.next().captured(1);
+        QVariant value = QStringLiteral("2006-11-26");
+        if (name.contains(QStringLiteral("Day")))
+            value = QDate(2006, 11, 26);
+        else if (name == QStringLiteral("_LzFlag") || name == QStringLiteral("_Sd"))
+            value = false;
+        else if (number.match(name).hasMatch() && name != QStringLiteral("_bgID") &&
+                 name != QStringLiteral("_LoginID"))
+            value = 1;
+        ds.bind(name, value);
+    }
     Transaction t(dmHRM().conn); // rolled back: every statement sees the new database
     QVERIFY2(ds.exec(), qPrintable(ds.lastError()));
 }

@@ -36,7 +36,9 @@ void tst_Reminders::initTestCase()
 {
     m_home = std::make_unique<test::TempHome>();
     QString error;
-    QVERIFY2(dmHRM().create(TdmHRM::localPath(), QStringLiteral("pw"), &error), qPrintable(error));
+    QVERIFY2(dmHRM().create(test::newDatabase(QStringLiteral("database/DidED.db")),
+                            QStringLiteral("pw"), &error),
+             qPrintable(error));
     Database& db = dmHRM().conn;
     const char* employees[][4] = {
         // Yggh, Csrq (birth), Rzrq (joining), Zzrq (confirmation)
@@ -44,9 +46,11 @@ void tst_Reminders::initTestCase()
         {"E2", "1985-02-10", "2024-02-29", "2024-02-10"}, // joined in 2024 itself
         {"E3", "1970-03-01", "2023-03-01", "2023-02-28"},
         {"E4", nullptr, nullptr, nullptr},
-        {"E5", "", "", ""}, // empty text from an old import
+        {"E5", "", "", ""}, // empty text from an old import (a file that kept dates as text)
     };
-    auto v = [](const char* s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); };
+    auto v = [](const char* s) {
+        return s && !(test::onServer() && !*s) ? QVariant(QString::fromUtf8(s)) : QVariant();
+    };
     auto insert = [&](const char* sql, const QVariantMap& params) {
         QString why;
         const bool ok = db.exec(QString::fromUtf8(sql), params, &why);
@@ -192,8 +196,8 @@ void tst_Reminders::hrmctlPrintsTheListLines()
 {
     QProcess p;
     p.start(QStringLiteral(HRM_HRMCTL),
-            {QStringLiteral("--home"), m_home->path(), QStringLiteral("reminders"),
-             QStringLiteral("2024-02-29")});
+            {QStringLiteral("--home"), m_home->path(), QStringLiteral("--database"), dmHRM().path(),
+             QStringLiteral("reminders"), QStringLiteral("2024-02-29")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     ReminderCounts counts{};

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
+#include "core/db/Schema.h"
 #include "core/platform/AppSettings.h"
 #include "core/platform/Clock.h"
 #include "core/shell/DailyRecompute.h"
@@ -25,11 +26,12 @@ private:
 
 static void makeEmployees(Database& db)
 {
-    QVERIFY(db.exec(QStringLiteral(
-        "create table rs_Ygxx (Yggh text, Csrq text, Nl integer, Rzrq text, Bdwgl integer, "
-        "Cjgzrq text, Gzgl integer)")));
-    QVERIFY(db.exec(QStringLiteral(
-        "insert into rs_Ygxx values ('1', '1980-12-31', null, '2000-11-26', null, null, 99)")));
+    for (const QString& sql :
+         schema::createStatements(*schema::findTable(u"rs_Ygxx"), db.dialect()))
+        QVERIFY(test::execEngine(db, sql));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx (Yggh, Csrq, Nl, Rzrq, Bdwgl, Cjgzrq, "
+                                   "Gzgl) values ('1', '1980-12-31', null, '2000-11-26', null, "
+                                   "null, 99)")));
 }
 
 static int column(Database& db, const char* name)
@@ -42,7 +44,7 @@ void tst_DailyRecompute::runsOncePerDay()
 {
     test::TempHome home;
     Database db(QStringLiteral("recompute"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("a.db")), nullptr));
     makeEmployees(db);
 
     // First start ever: no sys.ini, the recompute runs and leaves the day behind.
@@ -71,7 +73,7 @@ void tst_DailyRecompute::failedRecomputeIsRetried()
 {
     test::TempHome home;
     Database db(QStringLiteral("recompute2"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("b.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("b.db")), nullptr));
     Clock::setFixed(at(2007, 1, 2));
     QString error;
     QCOMPARE(runDailyRecompute(db, &error), RecomputeResult::Failed); // no employee table
@@ -87,15 +89,14 @@ void tst_DailyRecompute::writesOnlyChangedRows()
 {
     test::TempHome home;
     Database db(QStringLiteral("recompute3"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("c.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("c.db")), nullptr));
     makeEmployees(db);
     // Up to date but for one value; no dates at all; a stale value without its date.
-    QVERIFY(db.exec(QStringLiteral(
-        "insert into rs_Ygxx values ('2', '1990-01-01', 17, '2001-01-01', 5, '2001-01-01', 4)")));
-    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx values ('3', null, null, null, null, "
-                                   "null, null)")));
-    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx values ('4', null, 40, null, null, "
-                                   "null, null)")));
+    QVERIFY(db.exec(
+        QStringLiteral("insert into rs_Ygxx (Yggh, Csrq, Nl, Rzrq, Bdwgl, Cjgzrq, Gzgl) values "
+                       "('2', '1990-01-01', 17, '2001-01-01', 5, '2001-01-01', 4)")));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx (Yggh) values ('3')")));
+    QVERIFY(db.exec(QStringLiteral("insert into rs_Ygxx (Yggh, Nl) values ('4', 40)")));
     Clock::setFixed(at(2006, 11, 25));
     QString error;
     QCOMPARE(recomputeNow(db, &error), 3); // rows 1, 2 (working years) and 4

@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 #include "core/db/SchemaSetup.h"
 #include "core/platform/Clock.h"
 #include "core/platform/Passwords.h"
@@ -35,10 +36,14 @@ bool addOperator(Database& db, const Operator& op)
 bool makeOperators(Database& db, const QString& file)
 {
     QString error;
-    if (!db.createSqlite(file, &error) ||
-        !db.exec(QStringLiteral("create table xt_Czry (RowKey INTEGER PRIMARY KEY "
-                                "AUTOINCREMENT, LoginID TEXT COLLATE NOCASE, LoginPwd TEXT, "
-                                "LoginRights TEXT)")))
+    if (!db.create(test::newDatabase(file), &error))
+        return false;
+    // The table alone, without its index: the list comes in the order the rows were written.
+    if (!test::execEngine(
+            db,
+            schema::createStatements(*schema::findTable(QStringLiteral("xt_Czry")), db.dialect())
+                .constFirst(),
+            &error))
         return false;
     // Hashing is slow by design: the stored texts are made once for all tests.
     static const QList<Operator> ops = {
@@ -95,7 +100,7 @@ void tst_Login::listLeavesOutTheSuperUser()
 {
     test::TempHome home;
     Database db(QStringLiteral("list"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("a.db")));
     QString error = QStringLiteral("stale");
     QCOMPARE(
         loginNames(db, &error),
@@ -168,7 +173,7 @@ void tst_Login::login()
 
     test::TempHome home;
     Database db(QStringLiteral("login"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("a.db")));
     const LoginResult result = hrm::login(db, name, password);
     QVERIFY2(result.outcome != LoginOutcome::Error, qPrintable(result.error));
     QCOMPARE(result.ok(), ok);
@@ -187,7 +192,7 @@ void tst_Login::refusedLoginKeepsTheCurrentOperator()
 {
     test::TempHome home;
     Database db(QStringLiteral("keep"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("a.db")));
     QVERIFY(hrm::login(db, QStringLiteral("li"), QStringLiteral(" pw")).ok());
     QCOMPARE(hrm::login(db, QStringLiteral("sa"), QStringLiteral("x")).outcome,
              LoginOutcome::Refused);
@@ -199,7 +204,7 @@ void tst_Login::oldDigestIsUpgradedInItsRowOnly()
 {
     test::TempHome home;
     Database db(QStringLiteral("upgrade"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("a.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("a.db")));
     const int first = 6, second = 7; // the two zhang rows
     const QString firstBefore = storedPassword(db, first);
 
@@ -225,7 +230,7 @@ void tst_Login::failedUpgradeStillLogsIn()
     // A table of an older layout, without a row key: the old form cannot be replaced.
     test::TempHome home;
     Database db(QStringLiteral("nokey"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("a.db")), nullptr));
     QVERIFY(db.exec(QStringLiteral("create table xt_Czry (LoginID TEXT, LoginPwd TEXT, "
                                    "LoginRights TEXT)")));
     const QString old = legacyDigest(QStringLiteral("pw"));
@@ -242,16 +247,16 @@ void tst_Login::missingTableIsAnError()
 {
     test::TempHome home;
     Database db(QStringLiteral("empty"));
-    QVERIFY(db.createSqlite(home.file(QStringLiteral("a.db")), nullptr));
+    QVERIFY(db.create(test::newDatabase(QStringLiteral("a.db")), nullptr));
     const LoginResult result = hrm::login(db, QStringLiteral("sa"), QStringLiteral("admin"));
     QCOMPARE(result.outcome, LoginOutcome::Error);
-    QVERIFY2(result.error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive),
+    QVERIFY2(result.error.contains(QStringLiteral("xt_Czry"), Qt::CaseInsensitive),
              qPrintable(result.error));
     QVERIFY(!loginInfo().loggedIn);
 
     QString error;
     QVERIFY(loginNames(db, &error).isEmpty());
-    QVERIFY(error.contains(QStringLiteral("no such table"), Qt::CaseInsensitive));
+    QVERIFY(error.contains(QStringLiteral("xt_Czry"), Qt::CaseInsensitive));
 }
 
 // How long a refusal takes must not tell whether the name exists, nor in which form its
@@ -260,7 +265,7 @@ void tst_Login::refusalsTakeTheSameTime()
 {
     test::TempHome home;
     Database db(QStringLiteral("timing"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("t.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("t.db")));
     QVERIFY(addOperator(db, {QStringLiteral("zhao"), wrapLegacyDigest(legacyDigest(u"pw"_s)), {}}));
     const auto fastest = [&db](const QString& name) {
         qint64 best = std::numeric_limits<qint64>::max();
@@ -297,7 +302,7 @@ void tst_Login::repeatedFailuresMakeTheNameWait()
 {
     test::TempHome home;
     Database db(QStringLiteral("wait"));
-    QVERIFY(makeOperators(db, home.file(QStringLiteral("w.db"))));
+    QVERIFY(makeOperators(db, QStringLiteral("w.db")));
     const QDateTime start(QDate(2024, 5, 6), QTime(9, 0));
     Clock::setFixed(start);
     for (int i = 0; i < 3; ++i)

@@ -1,11 +1,13 @@
 #include "TestSupport.h"
 
+#include "GuiTestKit.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/AppSettings.h"
 #include "core/platform/ProgramFolder.h"
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/DatabaseSwitch.h"
+#include "gui/shell/TfrmDBConnect.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,6 +30,20 @@ private slots:
     void stopsOrRefusesWithoutCreatingAnything();
 
 private:
+    // The switch window with `file` chosen and OK clicked; closed with Cancel if it stays.
+    static bool choose(const QString& file, const QString& target,
+                       const std::function<bool()>& login)
+    {
+        test::answerNextDialog<TfrmDBConnect>([&](TfrmDBConnect& w) {
+            FileDialog::setNextFileName(file);
+            test::click(w, u"btnBrowse"_s);
+            FileDialog::setNextFileName(target); // where the new database goes
+            test::click(w, u"btnOK"_s);
+            if (w.isVisible())
+                test::click(w, u"btnCancel"_s);
+        });
+        return connectOtherDatabase(nullptr, login);
+    }
     static QByteArray digest(const QString& path)
     {
         QFile f(path);
@@ -66,11 +82,9 @@ void tst_OldDatabaseConversion::convertsOpensAndLeavesTheOldFile()
     const QByteArray before = digest(old);
     const QString target = QDir(ProgramFolder::databaseFolder()).filePath(u"converted.db"_s);
 
-    FileDialog::setNextFileName(old);
     MessageBox::setNextAnswer(QMessageBox::Ok); // convert it
-    FileDialog::setNextFileName(target);
     bool askedToLogIn = false;
-    QVERIFY(connectOtherDatabase(nullptr, [&] {
+    QVERIFY(choose(old, target, [&] {
         askedToLogIn = true;
         return true;
     }));
@@ -97,10 +111,9 @@ void tst_OldDatabaseConversion::stopsOrRefusesWithoutCreatingAnything()
 
     // The question answered with Cancel.
     const QString old = copyFixture(u"jet4-with-password.mdb"_s);
-    FileDialog::setNextFileName(old);
     MessageBox::setNextAnswer(QMessageBox::Cancel);
-    QVERIFY(!connectOtherDatabase(nullptr, [] { return true; }));
-    QCOMPARE(FileDialog::pendingFileNames(), 0);
+    QVERIFY(!choose(old, target, [] { return true; }));
+    FileDialog::clearFileNames();
 
     // A damaged file: said so, nothing created, the current database stays.
     QFile cut(m_home->file(u"cut.mdb"_s));
@@ -110,10 +123,8 @@ void tst_OldDatabaseConversion::stopsOrRefusesWithoutCreatingAnything()
     cut.write(good.read(100000));
     cut.close();
     MessageBox::clearHistory();
-    FileDialog::setNextFileName(cut.fileName());
     MessageBox::setNextAnswer(QMessageBox::Ok);
-    FileDialog::setNextFileName(target);
-    QVERIFY(!connectOtherDatabase(nullptr, [] { return true; }));
+    QVERIFY(!choose(cut.fileName(), target, [] { return true; }));
     QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
     QVERIFY(MessageBox::lastText().contains(u"损坏"_s));
     QVERIFY(!QFile::exists(target));
@@ -121,11 +132,9 @@ void tst_OldDatabaseConversion::stopsOrRefusesWithoutCreatingAnything()
 
     // An existing file is not overwritten.
     MessageBox::clearHistory();
-    FileDialog::setNextFileName(old);
     MessageBox::setNextAnswer(QMessageBox::Ok);
-    FileDialog::setNextFileName(local);
     const QByteArray localBefore = digest(local);
-    QVERIFY(!connectOtherDatabase(nullptr, [] { return true; }));
+    QVERIFY(!choose(old, local, [] { return true; }));
     QVERIFY(MessageBox::lastText().contains(u"已存在"_s));
     QCOMPARE(digest(local), localBefore);
 }

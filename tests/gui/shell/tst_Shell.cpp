@@ -1,3 +1,4 @@
+#include "GuiTestKit.h"
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
@@ -16,6 +17,7 @@
 #include "gui/shell/DatabaseSwitch.h"
 #include "gui/shell/SingleInstance.h"
 #include "gui/shell/Startup.h"
+#include "gui/shell/TfrmDBConnect.h"
 #include "gui/shell/TfrmLogin.h"
 #include "gui/shell/TfrmNewDatabase.h"
 #include "gui/shell/TfrmSplash.h"
@@ -28,7 +30,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QUuid>
 #include <QtTest>
 
@@ -421,31 +425,62 @@ void tst_Shell::connectOtherDatabase()
     QCOMPARE(openAtStartup(dmHRM()).state, StartupConnection::State::Opened);
     const QFileInfo local(TdmHRM::localPath());
 
-    // Cancelled: nothing happens.
-    FileDialog::setNextFileName(QString());
+    // Cancelled: nothing happens. The window shows the database in use.
+    test::answerNextDialog<TfrmDBConnect>([&](TfrmDBConnect& w) {
+        QVERIFY(test::child<QRadioButton>(w, QStringLiteral("rbFile"))->isChecked());
+        QCOMPARE(QFileInfo(test::text(w, QStringLiteral("edtFile"))), local);
+        test::click(w, QStringLiteral("btnCancel"));
+    });
     QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return true; }));
     QVERIFY(MessageBox::history().isEmpty());
 
-    // Not a database: said so, the current one stays.
+    // Not a database, then a server that is not there: said so, the window and the current
+    // database stay.
     QFile junk(home.file(QStringLiteral("junk.db")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
-    FileDialog::setNextFileName(junk.fileName());
+    test::answerNextDialog<TfrmDBConnect>([&](TfrmDBConnect& w) {
+        FileDialog::setNextFileName(junk.fileName());
+        test::click(w, QStringLiteral("btnBrowse"));
+        QCOMPARE(QFileInfo(test::text(w, QStringLiteral("edtFile"))), QFileInfo(junk));
+        test::click(w, QStringLiteral("btnOK"));
+        QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
+        QVERIFY(w.isVisible());
+
+        test::child<QRadioButton>(w, QStringLiteral("rbServer"))->setChecked(true);
+        MessageBox::clearHistory();
+        test::click(w, QStringLiteral("btnOK"));
+        QCOMPARE(MessageBox::lastText(), QStringLiteral("请输入数据库服务器的地址！"));
+        test::type(w, QStringLiteral("edtHost"), QStringLiteral("127.0.0.1"));
+        test::child<QSpinBox>(w, QStringLiteral("edtPort"))->setValue(1);
+        test::type(w, QStringLiteral("edtDatabase"), QStringLiteral("hrm"));
+        test::type(w, QStringLiteral("edtUser"), QStringLiteral("hr"));
+        test::click(w, QStringLiteral("btnOK"));
+        QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
+        test::click(w, QStringLiteral("btnCancel"));
+    });
     QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return true; }));
-    QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
     QCOMPARE(QFileInfo(dmHRM().path()), local);
+    QVERIFY(AppSettings::dbServer().isEmpty());
 
     // No login on the new one: back to the old one.
     MessageBox::clearHistory();
-    FileDialog::setNextFileName(other);
+    test::answerNextDialog<TfrmDBConnect>([&](TfrmDBConnect& w) {
+        test::type(w, QStringLiteral("edtFile"), other);
+        test::click(w, QStringLiteral("btnOK"));
+        QCOMPARE(MessageBox::history().size(), 1);
+        test::click(w, QStringLiteral("btnCancel"));
+    });
     QVERIFY(!hrm::connectOtherDatabase(nullptr, [] { return false; }));
-    QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(QFileInfo(dmHRM().path()), local);
     QVERIFY(AppSettings::dbServer().isEmpty());
 
     MessageBox::clearHistory();
-    FileDialog::setNextFileName(other);
+    test::answerNextDialog<TfrmDBConnect>([&](TfrmDBConnect& w) {
+        test::type(w, QStringLiteral("edtFile"), other);
+        test::click(w, QStringLiteral("btnOK"));
+    });
     QVERIFY(hrm::connectOtherDatabase(nullptr, [] { return true; }));
     QCOMPARE(MessageBox::lastText(), QStringLiteral("网络数据库连接成功！"));
     QCOMPARE(MessageBox::lastIcon(), QMessageBox::NoIcon);

@@ -1,0 +1,428 @@
+// The same work on both engines in one run: the archive's cascades and employee list over demo
+// databases of 10,000 and 100,000 employees, and the employee import, on the SQLite file and on
+// a PostgreSQL server. The server database is a copy of the file made with copyDatabase() (what
+// "hrmctl copy --to" does), whose time is reported too. At the end a summary gives, per case, the
+// time on each engine and the ratio server/file.
+//
+// The server: HRM_BENCH_POSTGRES=postgresql://user@host:port/db names a database whose user may
+// create databases; without it a throwaway server is started as the tests start theirs.
+// Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default).
+#include "core/archive/Cascades.h"
+#include "core/archive/DemoData.h"
+#include "core/archive/EmployeeImport.h"
+#include "core/data/Exporters.h"
+#include "core/db/Database.h"
+#include "core/db/DatabaseCopy.h"
+#include "core/db/Dataset.h"
+#include "core/db/Schema.h"
+#include "core/db/SchemaSetup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+QList<int> sizes()
+{
+    QList<int> list;
+    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
+    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        const int n = part.trimmed().toInt();
+        if (n > 0)
+            list << n;
+    }
+    return list;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The server for the run: named, or started here and stopped at the end.
+class Server
+{
+public:
+    ~Server()
+    {
+        if (m_started)
+            QProcess::execute(script(), {u"stop"_s, folder().filePath(u"pg"_s)});
+    }
+    bool ready(QString* error)
+    {
+        if (m_admin.isValid())
+            return true;
+        QString url = qEnvironmentVariable("HRM_BENCH_POSTGRES");
+        if (url.isEmpty()) {
+            // The server may run as another user (as root it runs as postgres): it must reach
+            // its folder.
+            QFile::setPermissions(folder().path(), QFile::permissions(folder().path()) |
+                                                       QFile::ExeOther | QFile::ReadOther);
+            const QString state = folder().filePath(u"pg"_s);
+            if (QProcess::execute(script(), {u"start"_s, state}) != 0)
+                return fail(error, u"the throwaway server did not start"_s);
+            m_started = true;
+            QFile f(state + u"/server.url"_s);
+            if (!f.open(QIODevice::ReadOnly))
+                return fail(error, f.errorString());
+            url = QString::fromUtf8(f.readAll()).trimmed();
+        }
+        m_admin = hrm::DatabaseLocation(url);
+        return m_admin.isValid() || fail(error, m_admin.error());
+    }
+    // A new, empty database on the server.
+    bool newDatabase(const QString& name, hrm::DatabaseLocation* where, QString* error)
+    {
+        if (!ready(error))
+            return false;
+        hrm::Database admin(u"bench-admin"_s);
+        if (!admin.open(m_admin, error))
+            return false;
+        QSqlQuery q(admin.connection());
+        q.exec(u"DROP DATABASE IF EXISTS "_s + name);
+        if (!q.exec(u"CREATE DATABASE "_s + name))
+            return fail(error, q.lastError().text());
+        const QString url = m_admin.text();
+        *where = hrm::DatabaseLocation(url.left(url.lastIndexOf(u'/') + 1) + name);
+        where->setPassword(m_admin.password());
+        return true;
+    }
+
+private:
+    static QString script() { return QStringLiteral(HRM_SOURCE_DIR "/tests/pg/pgserver"); }
+    hrm::DatabaseLocation m_admin;
+    bool m_started = false;
+};
+
+Server& server()
+{
+    static Server instance;
+    return instance;
+}
+
+enum class Engine { File, Server };
+
+struct Fixture
+{
+    hrm::DatabaseLocation file;
+    hrm::DatabaseLocation onServer;
+    hrm::TManBaseInfo sample; // an employee from the middle of the list
+    double copySeconds = 0;
+    qint64 rows = 0; // in all tables
+};
+
+bool buildFixture(int employees, Fixture* f, QString* error)
+{
+    f->file = hrm::DatabaseLocation::file(folder().filePath(u"demo-%1.db"_s.arg(employees)));
+    hrm::Database db(u"bench-build"_s);
+    if (!db.create(f->file, error) || !hrm::createDatabaseSchema(db, u"bench"_s, error))
+        return false;
+    hrm::DemoOptions options;
+    options.employees = employees;
+    options.seed = 1;
+    options.regionFile =
+        QCoreApplication::applicationDirPath() + u"/../bin/database/regioncode.dat"_s;
+    const hrm::DemoResult r = hrm::generateDemoData(db, options);
+    if (!r.ok())
+        return fail(error, r.error);
+    QSqlQuery q(db.connection());
+    if (!q.exec(u"select * from rs_Ygxx order by RowKey limit 1 offset %1"_s.arg(employees / 2)) ||
+        !q.next())
+        return fail(error, q.lastError().text());
+    f->sample = hrm::TManBaseInfo::fromRecord(q.record());
+
+    if (!server().newDatabase(u"bench_%1"_s.arg(employees), &f->onServer, error))
+        return false;
+    hrm::Database target(u"bench-copy"_s);
+    if (!target.create(f->onServer, error))
+        return false;
+    QList<hrm::CopiedTable> copied;
+    QElapsedTimer timer;
+    timer.start();
+    if (!hrm::copyDatabase(db, target, &copied, error))
+        return false;
+    f->copySeconds = timer.elapsed() / 1000.0;
+    for (const hrm::CopiedTable& t : copied)
+        f->rows += t.rows;
+    QSqlQuery analyse(target.connection());
+    analyse.exec(u"ANALYZE"_s);
+    std::fprintf(stderr, "%d employees: %lld rows copied to the server in %.1f s (%.0f rows/s)\n",
+                 employees, static_cast<long long>(f->rows), f->copySeconds,
+                 f->rows / f->copySeconds);
+    return true;
+}
+
+const Fixture* fixture(int employees, QString* error)
+{
+    static std::map<int, Fixture> cache;
+    const auto it = cache.find(employees);
+    if (it != cache.end())
+        return &it->second;
+    Fixture f;
+    if (!buildFixture(employees, &f, error))
+        return nullptr;
+    return &cache.emplace(employees, f).first->second;
+}
+
+using Case = void (*)(benchmark::State&, hrm::Database&, const Fixture&);
+
+void run(benchmark::State& state, int employees, Engine engine, Case body)
+{
+    QString error;
+    const Fixture* f = fixture(employees, &error);
+    hrm::Database db(u"bench"_s);
+    if (!f || !db.open(engine == Engine::File ? f->file : f->onServer, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    body(state, db, *f);
+    state.counters["employees"] = employees;
+}
+
+void propagate(benchmark::State& state, hrm::Database& db, const Fixture& f)
+{
+    hrm::Dataset query(db);
+    hrm::TManBaseInfo info = f.sample;
+    QString error;
+    bool changed = false;
+    for (auto _ : state) {
+        changed = !changed;
+        info.bmmc = changed ? f.sample.bmmc + u"（调整）"_s : f.sample.bmmc;
+        if (!hrm::propagateManBaseInfo(query, info, info.yggh, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
+    if (changed)
+        hrm::propagateManBaseInfo(query, f.sample, f.sample.yggh);
+}
+
+void renumber(benchmark::State& state, hrm::Database& db, const Fixture& f)
+{
+    hrm::Dataset query(db);
+    QString from = f.sample.yggh;
+    QString to = u"L20240315_"_s + f.sample.yggh;
+    QString error;
+    for (auto _ : state) {
+        if (!hrm::renumberEmployee(query, from, to, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        std::swap(from, to);
+    }
+    if (from != f.sample.yggh)
+        hrm::renumberEmployee(query, from, to);
+}
+
+void openList(benchmark::State& state, hrm::Database& db, const QString& sql)
+{
+    for (auto _ : state) {
+        hrm::Dataset list(db);
+        list.setSql(sql);
+        if (!list.open()) {
+            state.SkipWithError(list.lastError().toUtf8().constData());
+            return;
+        }
+        const int columns = list.record().count();
+        int rows = 0;
+        while (rows < 256 && list.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(list.value(c));
+            ++rows;
+        }
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+void list(benchmark::State& state, hrm::Database& db, const Fixture&)
+{
+    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect());
+}
+
+void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
+{
+    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect() + u" order by Yggh"_s);
+}
+
+// The import benchmark's file: twelve mapped columns, dates in two spellings, remarks with
+// quotes and commas.
+QString importFile(qint64 count)
+{
+    const QString file = folder().filePath(u"employees-%1.csv"_s.arg(count));
+    if (QFile::exists(file))
+        return file;
+    hrm::ExportRows r;
+    r.headers = {u"员工工号"_s, u"姓名"_s,     u"性别"_s,     u"所属部门"_s,
+                 u"职务"_s,     u"学历"_s,     u"身份证号"_s, u"出生日期"_s,
+                 u"年龄"_s,     u"入职日期"_s, u"联系电话"_s, u"个人简历"_s};
+    r.numeric = {false, false, false, false, false, false, false, false, true};
+    r.expectedRows = count;
+    r.next = [i = qint64(0), count](QStringList& cells) mutable {
+        if (i >= count)
+            return false;
+        cells = {u"%1"_s.arg(i, 6, 10, QLatin1Char('0')),
+                 u"员工%1"_s.arg(i),
+                 i % 2 ? u"男"_s : u"女"_s,
+                 u"第%1车间"_s.arg(i % 40),
+                 u"技术员"_s,
+                 u"本科"_s,
+                 u"1101051990%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
+                 u"1990/%1/%2"_s.arg(i % 12 + 1).arg(i % 28 + 1),
+                 QString::number(20 + i % 40),
+                 u"2015-%1-%2"_s.arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
+                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
+                 u"138%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
+                 i % 7 ? QString() : u"调入，\"优秀\"员工"_s};
+        ++i;
+        return true;
+    };
+    return hrm::exportRows(hrm::ExportFormat::Csv, file, r).ok() ? file : QString();
+}
+
+void importRows(benchmark::State& state, Engine engine, qint64 rows)
+{
+    QString error;
+    const QString file = importFile(rows);
+    hrm::DatabaseLocation where =
+        hrm::DatabaseLocation::file(folder().filePath(u"import-%1.db"_s.arg(rows)));
+    if (engine == Engine::Server && !server().newDatabase(u"bench_import"_s, &where, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    if (!where.isServer())
+        QFile::remove(where.filePath());
+    hrm::Database db(u"bench-import"_s);
+    if (file.isEmpty() || !db.create(where, &error) ||
+        !hrm::createDatabaseSchema(db, u"pw"_s, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec(u"delete from rs_Ygxx"_s);
+        state.ResumeTiming();
+        hrm::EmployeeImport import(db);
+        if (!import.loadMapping(&error) || !import.openFile(file, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        const hrm::ImportOutcome outcome = import.run();
+        if (!outcome.ok() || outcome.rows != rows) {
+            state.SkipWithError(outcome.error.toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
+                continue;
+            const QString name = QString::fromStdString(r.run_name.function_name);
+            m_real[name] = r.real_accumulated_time / double(r.iterations);
+            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nSummary: time per operation, real (cpu) ms, and server/file\n");
+        for (auto it = m_real.cbegin(); it != m_real.cend(); ++it) {
+            if (!it.key().endsWith(u"/sqlite"_s))
+                continue;
+            const QString base = it.key().chopped(7);
+            const QString pg = base + u"/postgresql"_s;
+            if (!m_real.contains(pg))
+                continue;
+            std::printf("  %-24s file %9.3f (%9.3f)  server %9.3f (%9.3f)  server/file %6.1fx "
+                        "(%6.1fx)\n",
+                        qPrintable(base), it.value() * 1e3, m_cpu[it.key()] * 1e3, m_real[pg] * 1e3,
+                        m_cpu[pg] * 1e3, m_real[pg] / it.value(), m_cpu[pg] / m_cpu[it.key()]);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    QMap<QString, double> m_real, m_cpu;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    struct Op
+    {
+        const char* name;
+        Case body;
+        int iterations;
+    };
+    const Op ops[] = {{"propagate", propagate, 200},
+                      {"renumber", renumber, 200},
+                      {"list", list, 50},
+                      {"list_sorted", listSorted, 50}};
+    for (int n : sizes()) {
+        for (const Op& op : ops) {
+            for (Engine engine : {Engine::File, Engine::Server}) {
+                const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +
+                                         (engine == Engine::File ? "sqlite" : "postgresql");
+                const Case body = op.body;
+                benchmark::RegisterBenchmark(
+                    name.c_str(),
+                    [n, engine, body](benchmark::State& state) { run(state, n, engine, body); })
+                    ->Iterations(op.iterations)
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    for (qint64 rows : {10000, 40000}) {
+        for (Engine engine : {Engine::File, Engine::Server}) {
+            const std::string name = "import_csv/" + std::to_string(rows) + '/' +
+                                     (engine == Engine::File ? "sqlite" : "postgresql");
+            benchmark::RegisterBenchmark(
+                name.c_str(),
+                [rows, engine](benchmark::State& state) { importRows(state, engine, rows); })
+                ->Iterations(3)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

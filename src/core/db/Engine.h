@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/db/Dialect.h"
+#include "core/db/Schema.h"
+#include "core/platform/Progress.h"
+
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+
+namespace hrm {
+
+class Database;
+class DatabaseLocation;
+
+// Everything that differs between the database engines, one implementation per engine file
+// (SqliteEngine.cpp, PostgresEngine.cpp). The rest of the program goes through Database and
+// this interface and never asks which engine runs.
+class Engine
+{
+public:
+    virtual ~Engine() = default;
+
+    virtual Dialect dialect() const = 0;
+    virtual QString driverName() const = 0;
+
+    // Sets up and opens `db` (already added with driverName()) for `where`. With `create` the
+    // database must be new and empty (a file that does not exist yet, a server database that
+    // holds no tables); otherwise it must exist. On failure `error` holds the engine's text and
+    // `needsPassword` says whether a password would help.
+    virtual bool connect(QSqlDatabase& db, const DatabaseLocation& where, bool create,
+                         QString* error, bool* needsPassword) const = 0;
+    // Removes what a create left behind when the schema could not be written.
+    virtual void discardCreated(const DatabaseLocation& where) const = 0;
+
+    // Statements that open a write transaction. Writers wait for each other here, so a step
+    // that reads and then writes (taking a number, checking a number is free) sees no other
+    // writer in between, whatever the engine.
+    virtual QStringList beginStatements() const = 0;
+    // Whether a write outside a transaction must take the writers' lock for itself (a server
+    // lets it run beside a writer's transaction, the file engine never does).
+    virtual bool lockSingleWrites() const { return false; }
+    // Called before each statement: brings the session up to date with the program (a fixed
+    // clock in tests). Cheap when nothing changed.
+    virtual void prepareStatement(Database& db) const;
+
+    // Schema pieces in the engine's own terms.
+    virtual QString columnType(ColumnType type) const = 0;
+    virtual QString booleanType() const = 0;
+    virtual QString booleanLiteral(bool on) const = 0;
+    virtual QString keyColumn(const QString& name) const = 0; // "Name <type> ... PRIMARY KEY"
+    virtual QStringList schemaPreamble() const = 0;           // before the tables of a schema
+    virtual QString indexNamesQuery() const = 0;              // one column: index names
+    virtual QString userTablesQuery() const = 0;              // one column: table names
+    // Long text that once compared with regard to case compares without, in place.
+    virtual bool makeLongTextCaseInsensitive(Database& db, const TableDef& table,
+                                             QString* error) const = 0;
+    // After rows were written with their keys: new rows get keys above the highest one.
+    virtual bool continueKeys(Database& db, const TableDef& table, QString* error) const = 0;
+
+    // Backups. The file engine's backup is a copy of the file (core/admin); a server's is a
+    // dump that the server's own tools write and read, and these do it.
+    virtual bool backsUpByDump() const { return false; }
+    // Writes a consistent dump of the open database into `file` (made anew); `progress` gets
+    // tables dumped and tables in all.
+    virtual bool writeDump(Database& db, const QString& file, const Progress& progress,
+                           QString* error) const;
+    // Whether `file` is a dump this engine can restore: of this program's schema, at a version
+    // no newer than the program's.
+    virtual bool checkDump(const QString& file, QString* error) const;
+    // Replaces every table of the open database by the dump's in one transaction of its own;
+    // on failure the database is as it was.
+    virtual bool restoreDump(Database& db, const QString& file, QString* error) const;
+
+    static const Engine& of(Dialect dialect);
+    static const Engine& of(const DatabaseLocation& where);
+};
+
+} // namespace hrm
