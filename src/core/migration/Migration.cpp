@@ -1,6 +1,8 @@
 #include "core/migration/Migration.h"
 
 #include "core/db/Database.h"
+#include "core/db/DatabaseLocation.h"
+#include "core/db/Engine.h"
 #include "core/db/EngineError.h"
 #include "core/db/SchemaSetup.h"
 
@@ -402,6 +404,9 @@ bool Copier::copyTable(const SourceTable& from, const TableDef& to, QString* err
         *error = failure;
         return false;
     }
+    // Rows written with their own keys: new rows are numbered after the highest.
+    if (!m_db.engine().continueKeys(m_db, to, error))
+        return false;
     copy.rows = row;
     m_report.rows += row;
     m_report.tables << copy;
@@ -499,27 +504,44 @@ bool migrate(Source& source, Database& db, MigrationReport* report, QString* err
     return transaction.commit(error);
 }
 
-bool migrateToFile(Source& source, const QString& path, MigrationReport* report, QString* error,
-                   const Progress& progress)
+bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,
+               QString* error, const Progress& progress, bool* needsPassword)
 {
-    if (QFileInfo::exists(path)) {
-        *error = u"数据库文件已存在：%1"_s.arg(path);
+    if (needsPassword)
+        *needsPassword = false;
+    if (!where.isValid()) {
+        *error = where.error();
         return false;
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!where.isServer()) {
+        if (QFileInfo::exists(where.filePath())) {
+            *error = u"数据库文件已存在：%1"_s.arg(where.filePath());
+            return false;
+        }
+        QDir().mkpath(QFileInfo(where.filePath()).absolutePath());
+    }
+    const Engine& engine = Engine::of(where);
     bool ok = false;
     {
+        // create() refuses a server database that holds tables already.
         Database db(u"migration"_s);
-        if (!db.createSqlite(path, error))
+        if (!db.create(where, error)) {
+            if (needsPassword)
+                *needsPassword = db.needsPassword();
             return false;
+        }
         ok = migrate(source, db, report, error, progress);
         db.close();
     }
-    if (!ok) {
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-            QFile::remove(path + QLatin1String(suffix));
-    }
+    if (!ok)
+        engine.discardCreated(where);
     return ok;
+}
+
+bool migrateToFile(Source& source, const QString& path, MigrationReport* report, QString* error,
+                   const Progress& progress)
+{
+    return migrateTo(source, DatabaseLocation::file(path), report, error, progress);
 }
 
 } // namespace hrm::migration

@@ -10,7 +10,8 @@
 
 namespace hrm {
 class Database;
-}
+class DatabaseLocation;
+} // namespace hrm
 
 namespace hrm::migration {
 
@@ -45,8 +46,14 @@ struct MigrationReport
 bool migrate(Source& source, Database& db, MigrationReport* report, QString* error,
              const Progress& progress = {});
 
-// migrate() into a new SQLite file at `path`, which must not exist; on failure the file is
-// removed again.
+// migrate() into a new database at `where`: a file that does not exist yet, or a server
+// database that holds no tables (its owner made it for the office). On failure nothing is left:
+// the file is removed again, on a server the transaction that created the tables is rolled
+// back. `needsPassword` says whether the server refused for want of a password.
+bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,
+               QString* error, const Progress& progress = {}, bool* needsPassword = nullptr);
+
+// migrateTo() a new file at `path`.
 bool migrateToFile(Source& source, const QString& path, MigrationReport* report, QString* error,
                    const Progress& progress = {});
 

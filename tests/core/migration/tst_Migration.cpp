@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/db/Database.h"
+#include "core/db/Engine.h"
 #include "core/migration/Migration.h"
 #include "core/platform/Passwords.h"
 #include "core/shell/Login.h"
@@ -138,6 +139,20 @@ QVariant scalar(Database& db, const QString& sql)
     return db.scalar(sql).value_or(u"<no row>"_s);
 }
 
+QStringList tablesOf(const DatabaseLocation& where)
+{
+    Database db(u"tables"_s);
+    QString error;
+    if (!db.open(where, &error))
+        return {u"cannot open: "_s + error};
+    QSqlQuery q(db.connection());
+    q.exec(db.engine().userTablesQuery());
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    return tables;
+}
+
 } // namespace
 
 class tst_Migration : public QObject
@@ -157,10 +172,10 @@ private:
 void tst_Migration::copiesAnOldOffice()
 {
     MemorySource source = oldOffice();
-    const QString path = m_home.file(u"database/new.db"_s);
+    const DatabaseLocation where = test::newDatabase(u"database/new.db"_s);
     MigrationReport report;
     QString error;
-    QVERIFY2(migrateToFile(source, path, &report, &error), qPrintable(error));
+    QVERIFY2(migrateTo(source, where, &report, &error), qPrintable(error));
 
     QStringList counts;
     for (const TableCopy& t : report.tables)
@@ -174,13 +189,13 @@ void tst_Migration::copiesAnOldOffice()
     QVERIFY(report.lines().join(u'\n').contains(u"tmp_Print"_s));
 
     Database db(u"check"_s);
-    QVERIFY2(db.openSqlite(path, &error), qPrintable(error));
+    QVERIFY2(db.open(where, &error), qPrintable(error));
     QSqlQuery q(db.connection());
     QVERIFY(q.exec(u"select Yggh, Csrq, Rzrq, Nl, Lxdh, Photo, Jl, BmID from rs_Ygxx "
                    u"order by Yggh"_s));
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toString(), u"A001"_s);
-    QCOMPARE(q.value(1).toString(), u"1980-05-01"_s);
+    QCOMPARE(q.value(1).toDate(), QDate(1980, 5, 1));
     QVERIFY(q.value(2).isNull());                      // the old engine's empty date
     QCOMPARE(q.value(3).toInt(), 44);                  // text "44" into the integer age
     QCOMPARE(q.value(4).toString(), u"13800001111"_s); // a number into text stays the number
@@ -198,9 +213,8 @@ void tst_Migration::copiesAnOldOffice()
                         u"where Yggh='A001'"_s)
                  .toString(),
              u"张三/经理/3"_s);
-    QCOMPARE(
-        scalar(db, u"select Ygxm || '/' || LzFlag from rs_Gzjl where Yggh like 'L%'"_s).toString(),
-        u"王五/1"_s);
+    QCOMPARE(scalar(db, u"select Ygxm from rs_Gzjl where Yggh like 'L%'"_s).toString(), u"王五"_s);
+    QCOMPARE(scalar(db, u"select LzFlag from rs_Gzjl where Yggh like 'L%'"_s).toInt(), 1);
     QCOMPARE(scalar(db, u"select count(*) from rs_Shgx where RowKey is null"_s).toInt(), 0);
     QCOMPARE(scalar(db, u"select Syqjbgz from rs_Htxx where HtID=7"_s).toDouble(), 3500.25);
     QCOMPARE(scalar(db, u"select Sfzz from rs_Htxx where HtID=7"_s).toInt(), 1);
@@ -220,6 +234,12 @@ void tst_Migration::copiesAnOldOffice()
     QVERIFY(login(db, u"sa"_s, u"旧密码"_s).ok());
     QVERIFY(login(db, u"赵六"_s, u"abc"_s).ok());
     QCOMPARE(login(db, u"赵六"_s, u"abd"_s).outcome, LoginOutcome::Refused);
+    db.close();
+
+    // The target holds tables now: a second migration into it is refused.
+    QVERIFY(!migrateTo(source, where, &report, &error));
+    QVERIFY(db.open(where, &error));
+    QCOMPARE(scalar(db, u"select count(*) from rs_Ygxx"_s).toInt(), 2);
 }
 
 void tst_Migration::valueConversions_data()
@@ -287,13 +307,19 @@ void tst_Migration::valueThatCannotBeConvertedLeavesNothing()
 {
     MemorySource source = oldOffice();
     source.table(u"rs_Htxx"_s).rows[1][4] = u"三千"_s; // text in a currency column
-    const QString path = m_home.file(u"database/broken.db"_s);
+    const DatabaseLocation where = test::newDatabase(u"database/broken.db"_s);
     MigrationReport report;
     QString error;
-    QVERIFY(!migrateToFile(source, path, &report, &error));
+    QVERIFY(!migrateTo(source, where, &report, &error));
     QVERIFY2(error.contains(u"rs_Htxx"_s) && error.contains(u"第 2 行"_s) &&
                  error.contains(u"Syqjbgz"_s) && error.contains(u"三千"_s),
              qPrintable(error));
+    if (where.isServer()) {
+        // The tables were created in the transaction that was rolled back.
+        QCOMPARE(tablesOf(where), QStringList());
+        return;
+    }
+    const QString path = where.filePath();
     QVERIFY(!QFile::exists(path));
     QVERIFY(!QFile::exists(path + u"-wal"_s));
 
