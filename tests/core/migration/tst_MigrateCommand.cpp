@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -11,10 +13,12 @@ class tst_MigrateCommand : public QObject
     Q_OBJECT
 private slots:
     void migratesIntoTheProgramFolder();
+    void migratesIntoTheGivenDatabase();
     void refusesDamagedFileWithoutCreatingAnything_data();
     void refusesDamagedFileWithoutCreatingAnything();
 
 private:
+    hrm::test::TempHome m_home; // where a new test database file goes
     struct Run
     {
         int code;
@@ -54,11 +58,29 @@ void tst_MigrateCommand::migratesIntoTheProgramFolder()
     r = hrmctl(home.path(), {u"migrate"_s, fixture(u"jet4-empty.mdb"_s)});
     QCOMPARE(r.code, 1);
     QVERIFY(r.err.contains(u"exists"_s));
+}
 
-    const QString other = home.filePath(u"other/new.db"_s);
-    r = hrmctl(home.path(), {u"migrate"_s, fixture(u"jet4-empty.mdb"_s), u"--to"_s, other});
+// --to a new file, or on the test server an empty server database.
+void tst_MigrateCommand::migratesIntoTheGivenDatabase()
+{
+    QTemporaryDir home;
+    const QString target = hrm::test::newDatabase(u"other/new.db"_s).text();
+    Run r = hrmctl(home.path(),
+                   {u"migrate"_s, fixture(u"jet4-with-password.mdb"_s), u"--to"_s, target});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(QFile::exists(other));
+    QVERIFY2(r.out.endsWith(u"created "_s + target + u'\n'), qPrintable(r.out));
+    QVERIFY(!QFile::exists(home.filePath(u"database/DidED.db"_s)));
+
+    r = hrmctl(home.path(), {u"--database"_s, target, u"sql"_s, u"select count(*) from xt_Bgsz"_s});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(r.out.split(u'\n').value(1).toInt() > 0);
+
+    // It is no longer empty: a second migration into it is refused and leaves it alone.
+    r = hrmctl(home.path(), {u"migrate"_s, fixture(u"jet4-empty.mdb"_s), u"--to"_s, target});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.err.count(u'\n'), 1);
+    r = hrmctl(home.path(), {u"--database"_s, target, u"sql"_s, u"select count(*) from xt_Bgsz"_s});
+    QVERIFY(r.out.split(u'\n').value(1).toInt() > 0);
 }
 
 void tst_MigrateCommand::refusesDamagedFileWithoutCreatingAnything_data()
