@@ -1,5 +1,7 @@
 #include "gui/shell/TfrmDBConnect.h"
 
+#include "gui/shell/OldDatabaseConversion.h"
+
 #include "core/db/TdmHRM.h"
 #include "core/platform/ProgramFolder.h"
 #include "gui/framework/Buttons.h"
@@ -127,8 +129,9 @@ void TfrmDBConnect::browse()
     const QString current = edtFile->text().trimmed();
     const QString folder =
         current.isEmpty() ? ProgramFolder::databaseFolder() : QFileInfo(current).absolutePath();
-    const QString file = FileDialog::getOpenFileName(this, u"打开"_s, folder,
-                                                     u"数据库文件(*.db)|*.db|所有文件(*.*)|*"_s);
+    const QString file = FileDialog::getOpenFileName(
+        this, u"打开"_s, folder,
+        u"数据库文件(*.db)|*.db|Microsoft Office Access 数据库(*.mdb)|*.mdb|所有文件(*.*)|*"_s);
     if (!file.isEmpty())
         edtFile->setText(QDir::toNativeSeparators(file));
 }
@@ -144,7 +147,14 @@ std::optional<DatabaseLocation> TfrmDBConnect::chosenLocation()
         const QString file = edtFile->text().trimmed();
         if (file.isEmpty())
             return missing(edtFile, u"请选择数据库文件！"_s);
-        return DatabaseLocation::file(QDir::fromNativeSeparators(file));
+        if (!isOldDatabaseFile(file))
+            return DatabaseLocation::file(QDir::fromNativeSeparators(file));
+        // An old file is converted into a new database first, which is then opened.
+        const QString converted = convertOldDatabase(this, QDir::fromNativeSeparators(file));
+        if (converted.isEmpty())
+            return std::nullopt;
+        edtFile->setText(QDir::toNativeSeparators(converted));
+        return DatabaseLocation::file(converted);
     }
     if (edtHost->text().trimmed().isEmpty())
         return missing(edtHost, u"请输入数据库服务器的地址！"_s);
