@@ -14,6 +14,31 @@ namespace {
 // Deeper nesting than any formula needs; it keeps a hostile text from exhausting the stack.
 constexpr int MaxDepth = 64;
 
+// How deep the engines' statement parsers must go to read an expression, counted pessimistically:
+// a parenthesis holds up to three of SQLite's parser levels ("(1 + (" leaves "(", the operand and
+// the operator waiting), a comparison's CASE three or four more. Its parser gives up near a
+// hundred, and the expression sits inside an update statement.
+constexpr int MaxEngineNesting = 78;
+
+int engineNesting(const QString& sql)
+{
+    int depth = 0;
+    int deepest = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QStringView rest = QStringView(sql).sliced(i);
+        if (rest.startsWith(u'('))
+            depth += 3;
+        else if (rest.startsWith(u')'))
+            depth -= 3;
+        else if (rest.startsWith(u"CASE "))
+            depth += 4;
+        else if (rest.startsWith(u" END"))
+            depth -= 4;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
 struct Token
 {
     enum class Kind { Number, Column, Operator, Open, Close, End };
@@ -163,17 +188,24 @@ private:
         return true;
     }
 
+    // A chain of one precedence is written flat, "(a + b - c)": the engine reads it left to
+    // right as the formula means, and a long sum does not nest a parenthesis per operator.
     bool additive(QString* sql, int depth)
     {
         if (!term(sql, depth))
             return false;
+        QString chain = *sql;
+        bool chained = false;
         while (isOperator({u"+"_s, u"-"_s})) {
             const QString op = m_tokens.at(m_pos++).text;
             QString right;
             if (!term(&right, depth))
                 return false;
-            *sql = u"(%1 %2 %3)"_s.arg(*sql, op, right);
+            chain += u' ' + op + u' ' + right;
+            chained = true;
         }
+        if (chained)
+            *sql = u'(' + chain + u')';
         return true;
     }
 
@@ -181,19 +213,27 @@ private:
     {
         if (!unary(sql, depth))
             return false;
+        QString chain = *sql;
+        bool chained = false;
+        bool divides = false;
         while (isOperator({u"*"_s, u"/"_s})) {
             const QString op = m_tokens.at(m_pos++).text;
             QString right;
             if (!unary(&right, depth))
                 return false;
             if (op == u"/"_s) {
-                // Floating-point division on every engine, whatever the operands' types.
                 m_out->divisors << right;
-                *sql = u"(1.0 * %1 / %2)"_s.arg(*sql, right);
-            } else {
-                *sql = u"(%1 * %2)"_s.arg(*sql, right);
+                divides = true;
             }
+            chain += u' ' + op + u' ' + right;
+            chained = true;
         }
+        // Floating-point division on every engine, whatever the operands' types: the chain
+        // starts from 1.0, so every step of it is a floating-point one.
+        if (divides)
+            *sql = u"(1.0 * "_s + chain + u')';
+        else if (chained)
+            *sql = u'(' + chain + u')';
         return true;
     }
 
@@ -268,6 +308,12 @@ ColumnFormula parseColumnFormula(const QString& formula)
     QString sql;
     if (!parser.parse(&sql)) {
         out.reason = parser.reason();
+        out.divisors.clear();
+        out.columns.clear();
+        return out;
+    }
+    if (engineNesting(sql) > MaxEngineNesting) {
+        out.reason = u"公式嵌套过深"_s;
         out.divisors.clear();
         out.columns.clear();
         return out;

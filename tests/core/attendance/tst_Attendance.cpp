@@ -23,6 +23,7 @@ private slots:
     void grammarAcceptsFormulas();
     void grammarRefusesEverythingElse_data();
     void grammarRefusesEverythingElse();
+    void formulasAtTheLimitRunInTheEngine();
     void braceTranslation_data();
     void braceTranslation();
     void translationAgainstTheItemTable();
@@ -133,6 +134,10 @@ void tst_Attendance::grammarAcceptsFormulas_data()
     QTest::newRow("comparison below arithmetic")
         << u"Kq1+1<>Kq2"_s << u"(CASE WHEN (Kq1 + 1) <> Kq2 THEN -1 ELSE 0 END)"_s;
     QTest::newRow("negative number") << u"Kq1*-1"_s << u"(Kq1 * (-1))"_s;
+    QTest::newRow("chains are flat")
+        << u"Kq1+Kq2-Kq3+Kq4*Kq5*2"_s << u"(Kq1 + Kq2 - Kq3 + (Kq4 * Kq5 * 2))"_s;
+    QTest::newRow("division anywhere in a chain")
+        << u"Kq1*Kq2/Kq3*4"_s << u"(1.0 * Kq1 * Kq2 / Kq3 * 4)"_s;
 }
 
 void tst_Attendance::grammarAcceptsFormulas()
@@ -166,6 +171,10 @@ void tst_Attendance::grammarRefusesEverythingElse_data()
     QTest::newRow("empty parentheses") << u"()"_s;
     QTest::newRow("full-width plus") << u"Kq1＋Kq2"_s;
     QTest::newRow("nested too deep") << QString(200, u'(') + u"1"_s + QString(200, u')');
+    // Deeper than the engine reads, though each step is allowed.
+    QTest::newRow("comparisons nested too deep") << u"1>"_s.repeated(15) + u"1"_s;
+    QTest::newRow("parentheses nested too deep")
+        << u"1+("_s.repeated(40) + u"1"_s + QString(40, u')');
 }
 
 void tst_Attendance::grammarRefusesEverythingElse()
@@ -174,6 +183,22 @@ void tst_Attendance::grammarRefusesEverythingElse()
     const ColumnFormula f = parseColumnFormula(formula);
     QVERIFY(!f.ok);
     QVERIFY(!f.reason.isEmpty());
+}
+
+// What the grammar accepts, the engine reads inside the calculation's update statement.
+void tst_Attendance::formulasAtTheLimitRunInTheEngine()
+{
+    QStringList sum;
+    for (int i = 0; i < 300; ++i)
+        sum << u"Kq%1"_s.arg(i % 60 + 1);
+    const QStringList formulas = {sum.join(u'+'), sum.join(u'/'), u"1>"_s.repeated(9) + u"1"_s,
+                                  u"1+("_s.repeated(25) + u"1"_s + QString(25, u')'),
+                                  u"-("_s.repeated(25) + u"1"_s + QString(25, u')')};
+    for (const QString& formula : formulas) {
+        const ColumnFormula f = parseColumnFormula(formula);
+        QVERIFY2(f.ok, qPrintable(f.reason));
+        exec(u"update kq_Kqhz set Kq1=%1 where Ssyf='2024-03'"_s.arg(f.sql));
+    }
 }
 
 void tst_Attendance::braceTranslation_data()
