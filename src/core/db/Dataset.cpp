@@ -4,8 +4,11 @@
 #include "core/db/Database.h"
 #include "core/db/Engine.h"
 #include "core/db/JetSql.h"
+#include "core/db/JetTokenizer.h"
+#include "core/db/Schema.h"
 
 #include <QSqlError>
+#include <QSqlField>
 
 namespace hrm {
 
@@ -149,12 +152,36 @@ QVariant Dataset::value(int index) const
     return readValue(m_query.value(index));
 }
 
+namespace {
+// A name as the statement or the schema spells it: a server folds unquoted names to lower case,
+// where the file engine keeps them as written ("select Yggh" gives the column "Yggh").
+QString spelledName(const QString& name, const QList<jet::Token>& tokens)
+{
+    for (const jet::Token& t : tokens) {
+        if (t.kind == jet::TokenKind::Identifier && t.value.compare(name, Qt::CaseInsensitive) == 0)
+            return t.value;
+    }
+    for (const TableDef& table : schema::tables()) {
+        if (const ColumnDef* c = table.column(name))
+            return c->name;
+    }
+    return name;
+}
+} // namespace
+
 QSqlRecord Dataset::record() const
 {
     QSqlRecord r = m_query.record();
+    const bool folded = m_db->dialect() == Dialect::PostgreSQL;
+    const QList<jet::Token> tokens = folded ? jet::tokenize(m_sql) : QList<jet::Token>();
     for (int i = 0; i < r.count(); ++i) {
         if (r.isNull(i))
             r.setValue(i, readValue(r.value(i)));
+        if (folded) {
+            QSqlField f = r.field(i);
+            f.setName(spelledName(f.name(), tokens));
+            r.replace(i, f);
+        }
     }
     return r;
 }

@@ -65,7 +65,10 @@ void tst_Hrmctl::initRefusesExistingDatabase()
 {
     const Run r = hrmctl({QStringLiteral("init")}, "other\n");
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains(QLatin1String("exists")));
+    QVERIFY2(r.err.contains(hrm::test::onServer() ? QStringLiteral("已有其他数据表")
+                                                  : QStringLiteral("exists")),
+             qPrintable(r.err));
+    QCOMPARE(r.err.count(u'\n'), 1);
 }
 
 void tst_Hrmctl::sqlPrintsRowsAndCounts()
