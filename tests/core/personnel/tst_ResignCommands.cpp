@@ -36,7 +36,8 @@ private:
 tst_ResignCommands::Run tst_ResignCommands::hrmctl(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(HRM_HRMCTL), QStringList{u"--home"_s, m_home.path()} + m_database + args);
+    p.start(QStringLiteral(HRM_HRMCTL),
+            QStringList{u"--home"_s, m_home.path()} + m_database + args);
     p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
