@@ -7,6 +7,7 @@
 #include "core/db/JetTokenizer.h"
 #include "core/db/Schema.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlField>
 
@@ -153,33 +154,50 @@ QVariant Dataset::value(int index) const
 }
 
 namespace {
-// A name as the statement or the schema spells it: a server folds unquoted names to lower case,
-// where the file engine keeps them as written ("select Yggh" gives the column "Yggh").
-QString spelledName(const QString& name, const QList<jet::Token>& tokens)
+// Names as the statement or else the schema spells them, by their lower-case form: a server
+// folds unquoted names to lower case, where the file engine keeps them as written
+// ("select Yggh" gives the column "Yggh", "select *" the schema's spelling).
+class Spellings
 {
-    for (const jet::Token& t : tokens) {
-        if (t.kind == jet::TokenKind::Identifier && t.value.compare(name, Qt::CaseInsensitive) == 0)
-            return t.value;
+public:
+    explicit Spellings(const QString& statement)
+    {
+        for (const jet::Token& t : jet::tokenize(statement)) {
+            if (t.kind == jet::TokenKind::Identifier)
+                m_statement.insert(t.value.toLower(), t.value);
+        }
     }
-    for (const TableDef& table : schema::tables()) {
-        if (const ColumnDef* c = table.column(name))
-            return c->name;
+    QString of(const QString& name) const
+    {
+        static const QHash<QString, QString> columns = [] {
+            QHash<QString, QString> out;
+            for (const TableDef& table : schema::tables()) {
+                out.insert(table.key.toLower(), table.key);
+                for (const ColumnDef& c : table.columns)
+                    out.insert(c.name.toLower(), c.name);
+            }
+            return out;
+        }();
+        const QString key = name.toLower();
+        return m_statement.value(key, columns.value(key, name));
     }
-    return name;
-}
+
+private:
+    QHash<QString, QString> m_statement;
+};
 } // namespace
 
 QSqlRecord Dataset::record() const
 {
     QSqlRecord r = m_query.record();
     const bool folded = m_db->dialect() == Dialect::PostgreSQL;
-    const QList<jet::Token> tokens = folded ? jet::tokenize(m_sql) : QList<jet::Token>();
+    const Spellings names(folded ? m_sql : QString());
     for (int i = 0; i < r.count(); ++i) {
         if (r.isNull(i))
             r.setValue(i, readValue(r.value(i)));
         if (folded) {
             QSqlField f = r.field(i);
-            f.setName(spelledName(f.name(), tokens));
+            f.setName(names.of(f.name()));
             r.replace(i, f);
         }
     }
