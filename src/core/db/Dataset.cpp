@@ -4,8 +4,12 @@
 #include "core/db/Database.h"
 #include "core/db/Engine.h"
 #include "core/db/JetSql.h"
+#include "core/db/JetTokenizer.h"
+#include "core/db/Schema.h"
 
+#include <QHash>
 #include <QSqlError>
+#include <QSqlField>
 
 namespace hrm {
 
@@ -149,12 +153,53 @@ QVariant Dataset::value(int index) const
     return readValue(m_query.value(index));
 }
 
+namespace {
+// Names as the statement or else the schema spells them, by their lower-case form: a server
+// folds unquoted names to lower case, where the file engine keeps them as written
+// ("select Yggh" gives the column "Yggh", "select *" the schema's spelling).
+class Spellings
+{
+public:
+    explicit Spellings(const QString& statement)
+    {
+        for (const jet::Token& t : jet::tokenize(statement)) {
+            if (t.kind == jet::TokenKind::Identifier)
+                m_statement.insert(t.value.toLower(), t.value);
+        }
+    }
+    QString of(const QString& name) const
+    {
+        static const QHash<QString, QString> columns = [] {
+            QHash<QString, QString> out;
+            for (const TableDef& table : schema::tables()) {
+                out.insert(table.key.toLower(), table.key);
+                for (const ColumnDef& c : table.columns)
+                    out.insert(c.name.toLower(), c.name);
+            }
+            return out;
+        }();
+        const QString key = name.toLower();
+        return m_statement.value(key, columns.value(key, name));
+    }
+
+private:
+    QHash<QString, QString> m_statement;
+};
+} // namespace
+
 QSqlRecord Dataset::record() const
 {
     QSqlRecord r = m_query.record();
+    const bool folded = m_db->dialect() == Dialect::PostgreSQL;
+    const Spellings names(folded ? m_sql : QString());
     for (int i = 0; i < r.count(); ++i) {
         if (r.isNull(i))
             r.setValue(i, readValue(r.value(i)));
+        if (folded) {
+            QSqlField f = r.field(i);
+            f.setName(names.of(f.name()));
+            r.replace(i, f);
+        }
     }
     return r;
 }

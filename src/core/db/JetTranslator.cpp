@@ -3,6 +3,8 @@
 #include "core/db/JetTokenizer.h"
 #include "core/db/Schema.h"
 
+#include <QSet>
+
 #include <optional>
 
 namespace hrm::jet {
@@ -79,6 +81,12 @@ private:
     Frag plain(const Node& node) const;
     std::optional<Frag> function(const Node& name, const Node& args) const;
     std::optional<Frag> insertSelectAll(const QList<Node>& nodes, qsizetype i, qsizetype to) const;
+    std::optional<Frag> insertValues(const QList<Node>& nodes, qsizetype i, qsizetype to) const;
+    QString booleanLiteral(bool on) const
+    {
+        return m_pg ? (on ? QStringLiteral("true") : QStringLiteral("false"))
+                    : (on ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     QList<Frag> arguments(const Node& group) const;
     Frag datePart(const Frag& arg, bool argIsLiteral, const char* sqlitePart,
                   const char* pgField) const;
@@ -304,6 +312,95 @@ std::optional<Frag> Translator::insertSelectAll(const QList<Node>& nodes, qsizet
     return f;
 }
 
+// Whether `name` is a yes/no column of some table (no name is yes/no in one table and something
+// else in another).
+bool isBooleanColumn(const QString& name)
+{
+    static const QSet<QString> names = [] {
+        QSet<QString> out;
+        for (const TableDef& t : schema::tables()) {
+            for (const ColumnDef& c : t.columns) {
+                if (c.type == ColumnType::Boolean)
+                    out.insert(c.name.toLower());
+            }
+        }
+        return out;
+    }();
+    return names.contains(name.toLower());
+}
+
+// A number literal, or a minus sign and one, starting at nodes[i]: how many nodes it takes
+// (0 for none), with its value in `nonZero`.
+int numberAt(const QList<Node>& nodes, qsizetype i, qsizetype to, bool* nonZero)
+{
+    const Node* n = at(nodes, i, to);
+    int taken = 1;
+    if (isSymbol(n, u'-')) {
+        n = at(nodes, i + 1, to);
+        taken = 2;
+    }
+    if (!n || n->group || n->tok.kind != TokenKind::Number)
+        return 0;
+    bool ok = false;
+    const double value = n->tok.text.toDouble(&ok);
+    if (!ok)
+        return 0;
+    *nonZero = value != 0;
+    return taken;
+}
+
+// insert into T (a, b) values (x, y): a number given to a yes/no column becomes true or false.
+std::optional<Frag> Translator::insertValues(const QList<Node>& nodes, qsizetype i,
+                                             qsizetype to) const
+{
+    const Node* into = at(nodes, i + 1, to);
+    const Node* target = at(nodes, i + 2, to);
+    const Node* columns = at(nodes, i + 3, to);
+    const Node* values = at(nodes, i + 4, to);
+    const Node* row = at(nodes, i + 5, to);
+    if (!isWord(into, u"into") || !target || target->group ||
+        target->tok.kind != TokenKind::Identifier || !columns || !columns->group ||
+        !isWord(values, u"values") || !row || !row->group || !row->closed)
+        return std::nullopt;
+    const TableDef* table = schema::findTable(target->tok.value);
+    if (!table)
+        return std::nullopt;
+    QList<bool> yesNo;
+    for (const Node& c : columns->items) {
+        if (isSymbol(&c, u','))
+            continue;
+        const ColumnDef* def =
+            c.group || c.tok.kind != TokenKind::Identifier ? nullptr : table->column(c.tok.value);
+        yesNo << (def && def->type == ColumnType::Boolean);
+    }
+    if (!yesNo.contains(true))
+        return std::nullopt;
+
+    Frag f;
+    for (qsizetype k = i; k < i + 5; ++k)
+        append(f, plain(nodes[k]));
+    Frag inner{row->tok.space + u'(', {}};
+    qsizetype position = 0;
+    qsizetype start = 0;
+    const QList<Node>& items = row->items;
+    for (qsizetype k = 0; k <= items.size(); ++k) {
+        if (k < items.size() && !isSymbol(&items[k], u','))
+            continue;
+        bool on = false;
+        if (yesNo.value(position) && k > start && numberAt(items, start, k, &on) == k - start)
+            append(inner, word(items[start].tok, booleanLiteral(on)));
+        else
+            append(inner, sequence(items, start, k));
+        if (k < items.size())
+            append(inner, plain(items[k]));
+        start = k + 1;
+        ++position;
+    }
+    inner.sql += row->close.space + u')';
+    append(f, inner);
+    return f;
+}
+
 // Words that may stand before LIKE without being its operand.
 bool isKeyword(const Token& t)
 {
@@ -357,6 +454,20 @@ Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to
             ++i;
             continue;
         }
+        if (!n.group && n.tok.kind == TokenKind::Identifier && isBooleanColumn(n.tok.value) &&
+            next && !next->group && next->tok.kind == TokenKind::Symbol &&
+            (next->tok.text == u"=" || next->tok.text == u"<>")) {
+            // Jet stores yes as -1 and a statement may compare or set a yes/no column with any
+            // number; the engines hold true and false.
+            bool on = false;
+            if (const int taken = numberAt(nodes, i + 2, to, &on)) {
+                append(out, plain(n));
+                append(out, plain(*next));
+                append(out, word(nodes[i + 2].tok, booleanLiteral(on)));
+                i += 2 + taken;
+                continue;
+            }
+        }
         if (n.group || n.tok.kind != TokenKind::Identifier || n.tok.bracketed || qualified) {
             append(out, plain(n));
             ++i;
@@ -372,6 +483,11 @@ Frag Translator::sequence(const QList<Node>& nodes, qsizetype from, qsizetype to
             if (std::optional<Frag> f = insertSelectAll(nodes, i, to)) {
                 append(out, *f);
                 i += 5;
+                continue;
+            }
+            if (std::optional<Frag> f = insertValues(nodes, i, to)) {
+                append(out, *f);
+                i += 6;
                 continue;
             }
         }

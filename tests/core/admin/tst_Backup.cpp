@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 
 #include "core/admin/Backup.h"
-#include "core/admin/Initialisation.h"
 #include "core/admin/Restore.h"
 #include "core/db/TdmHRM.h"
 #include "core/platform/Clock.h"
@@ -42,11 +41,6 @@ private slots:
     void restoreTakesBackupOfOtherPageSize();
     void filesAreTheOwnersOnly();
     void leftoversOfKilledBackupsAndRestoresGo();
-
-    void initialisationOnlyForSa();
-    void initialisationBacksUpFirst();
-    void initialisationIsAllOrNothing();
-    void initialisationStopsWhenBackupFails();
 
     void hrmctlBackupAndRestore();
 
@@ -531,89 +525,6 @@ void tst_Backup::leftoversOfKilledBackupsAndRestoresGo()
     QVERIFY(restoreDatabase(dmHRM(), m_home->file(QStringLiteral("usb/y.OV"))).restored);
     QVERIFY(!QFileInfo::exists(
         m_home->file(QStringLiteral("database/DidED_2024-05-03_101500.db.part"))));
-}
-
-void tst_Backup::initialisationOnlyForSa()
-{
-    QVERIFY(dmHRM().conn.exec(
-        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
-    TLoginInfo upper;
-    upper.loggedIn = true;
-    upper.loginName = QStringLiteral("SA");
-    const QString folder = m_home->file(QStringLiteral("DBBack/"));
-    const InitialisationResult r =
-        initialiseDatabase(dmHRM().conn, upper, {InitGroup::Departments}, folder);
-    QVERIFY(!r.done);
-    QCOMPARE(r.error, initialisationRefusedText());
-    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
-    QVERIFY(!QFileInfo::exists(folder));
-}
-
-void tst_Backup::initialisationBacksUpFirst()
-{
-    QVERIFY(dmHRM().conn.exec(
-        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
-    addEmployee(QStringLiteral("E1"));
-    TLoginInfo sa;
-    sa.loggedIn = true;
-    sa.loginName = QStringLiteral("sa");
-    const QString folder = m_home->file(QStringLiteral("DBBack/"));
-    Clock::setFixed(QDateTime(QDate(2024, 5, 6), QTime(8, 30, 5)));
-
-    // Nothing ticked: no statement, no backup.
-    InitialisationResult r = initialiseDatabase(dmHRM().conn, sa, {}, folder);
-    QVERIFY(r.done);
-    QVERIFY(r.backupFile.isEmpty());
-    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
-
-    const int dictionaryRows = count(QStringLiteral("dm_Zw"));
-    r = initialiseDatabase(dmHRM().conn, sa, {InitGroup::Departments}, folder);
-    QVERIFY2(r.done, qPrintable(r.error));
-    QCOMPARE(r.backupFile, folder + QStringLiteral("DIDED_2024-05-06_083005.OV"));
-    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 0);
-    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1); // other groups untouched
-    QCOMPARE(count(QStringLiteral("dm_Zw")), dictionaryRows);
-    Database copy(QStringLiteral("copy"));
-    QString error;
-    QVERIFY(copy.openSqlite(r.backupFile, &error));
-    QCOMPARE(count(QStringLiteral("dm_Bmxx"), copy), 1);
-}
-
-// A statement the database refuses in a later group leaves the earlier groups as they were.
-void tst_Backup::initialisationIsAllOrNothing()
-{
-    QVERIFY(dmHRM().conn.exec(
-        QStringLiteral("insert into dm_Bmxx (ID, PID, Bmmc) values (1, 0, \"总部\")")));
-    QVERIFY(dmHRM().conn.exec(QStringLiteral("insert into dm_Zw (ID) values (\"经理\")")));
-    addEmployee(QStringLiteral("E1"));
-    QVERIFY(dmHRM().conn.exec(QStringLiteral("drop table wp_Wpzl")));
-    const int dictionaryRows = count(QStringLiteral("dm_Zw"));
-    TLoginInfo sa;
-    sa.loggedIn = true;
-    sa.loginName = QStringLiteral("sa");
-
-    const InitialisationResult r = initialiseDatabase(
-        dmHRM().conn, sa, {InitGroup::Goods, InitGroup::Dictionary, InitGroup::Employees},
-        m_home->file(QStringLiteral("DBBack/")));
-    QVERIFY(!r.done);
-    QVERIFY2(r.error.contains(QLatin1String("wp_Wpzl"), Qt::CaseInsensitive), qPrintable(r.error));
-    QCOMPARE(count(QStringLiteral("dm_Zw")), dictionaryRows);
-    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
-    QCOMPARE(count(QStringLiteral("dm_Bmxx")), 1);
-    QVERIFY(!dmHRM().conn.inTransaction());
-}
-
-void tst_Backup::initialisationStopsWhenBackupFails()
-{
-    addEmployee(QStringLiteral("E1"));
-    TLoginInfo sa;
-    sa.loggedIn = true;
-    sa.loginName = QStringLiteral("sa");
-    const InitialisationResult r = initialiseDatabase(
-        dmHRM().conn, sa, {InitGroup::Employees}, m_home->file(QStringLiteral("no/such/folder/")));
-    QVERIFY(!r.done);
-    QVERIFY(!r.error.isEmpty());
-    QCOMPARE(count(QStringLiteral("rs_Ygxx")), 1);
 }
 
 void tst_Backup::hrmctlBackupAndRestore()

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -27,13 +29,14 @@ private:
     };
     Run hrmctl(const QStringList& args, const QByteArray& input = {});
     QTemporaryDir m_home;
+    QStringList m_database; // "--database URL" on the test server
 };
 
 tst_Hrmctl::Run tst_Hrmctl::hrmctl(const QStringList& args, const QByteArray& input)
 {
     QProcess p;
     p.start(QStringLiteral(HRM_HRMCTL),
-            QStringList{QStringLiteral("--home"), m_home.path()} + args);
+            QStringList{QStringLiteral("--home"), m_home.path()} + m_database + args);
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(60000);
@@ -43,6 +46,9 @@ tst_Hrmctl::Run tst_Hrmctl::hrmctl(const QStringList& args, const QByteArray& in
 
 void tst_Hrmctl::initTestCase()
 {
+    if (hrm::test::onServer())
+        m_database = {QStringLiteral("--database"),
+                      hrm::test::newDatabase(QStringLiteral("DidED.db")).text()};
     const QString pwFile = m_home.filePath(QStringLiteral("pw.txt"));
     QFile f(pwFile);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -50,7 +56,8 @@ void tst_Hrmctl::initTestCase()
     f.close();
     const Run r = hrmctl({QStringLiteral("init"), QStringLiteral("--sa-password-file"), pwFile});
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("database/DidED.db"))));
+    QCOMPARE(QFile::exists(m_home.filePath(QStringLiteral("database/DidED.db"))),
+             !hrm::test::onServer());
     QVERIFY(QFile::exists(m_home.filePath(QStringLiteral("database/regioncode.dat"))));
 }
 
@@ -58,7 +65,10 @@ void tst_Hrmctl::initRefusesExistingDatabase()
 {
     const Run r = hrmctl({QStringLiteral("init")}, "other\n");
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains(QLatin1String("exists")));
+    QVERIFY2(r.err.contains(hrm::test::onServer() ? QStringLiteral("已有其他数据表")
+                                                  : QStringLiteral("exists")),
+             qPrintable(r.err));
+    QCOMPARE(r.err.count(u'\n'), 1);
 }
 
 void tst_Hrmctl::sqlPrintsRowsAndCounts()

@@ -644,9 +644,14 @@ void tst_Import::departmentsSetInTheImportsTransaction()
 void tst_Import::commandLine()
 {
     QTemporaryDir home;
-    const auto hrmctl = [&home](const QStringList& args) {
+    // On the test server the commands go to a database of their own there.
+    const QStringList database =
+        test::onServer() ? QStringList{u"--database"_s, test::newDatabase(u"DidED.db"_s).text()}
+                         : QStringList();
+    const auto hrmctl = [&home, &database](const QStringList& args) {
         QProcess p;
-        p.start(QStringLiteral(HRM_HRMCTL), QStringList{u"--home"_s, home.path()} + args);
+        p.start(QStringLiteral(HRM_HRMCTL),
+                QStringList{u"--home"_s, home.path()} + database + args);
         p.waitForFinished(60000);
         return std::tuple(p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
                           QString::fromUtf8(p.readAllStandardError()));

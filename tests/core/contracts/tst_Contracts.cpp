@@ -49,7 +49,7 @@ void tst_Contracts::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"contracts"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"c.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"c.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
 }
 
@@ -201,21 +201,19 @@ void tst_Contracts::confirmationIsOneTransaction()
 {
     const QVariant key = addContract(false);
     // The confirmation record fails after the contract has been written.
-    QSqlQuery q(m_db->connection());
-    QVERIFY2(q.exec(u"create trigger no_htzz before insert on rs_Htzz "
-                    "begin select raise(abort, 'disk full'); end"_s),
-             qPrintable(q.lastError().text()));
+    QString error;
+    QVERIFY2(test::refuseWrites(*m_db, u"insert"_s, u"rs_Htzz"_s, &error), qPrintable(error));
 
     const ContractStepResult r =
         changeContractState(*m_db, key, ContractAction::Confirm, QDate(2025, 3, 4));
     QCOMPARE(r.status, ContractStepResult::Status::Failed);
-    QVERIFY2(r.message.contains(u"disk full"_s), qPrintable(r.message));
+    QVERIFY2(r.message.contains(u"refused by rs_Htzz"_s), qPrintable(r.message));
     QCOMPARE(contract(key).value(u"Htzt"_s).toString(), u"试用"_s);
     QCOMPARE(contract(key).value(u"Sfzz"_s).toBool(), false);
     QCOMPARE(count(u"rs_Htzz"_s), 0);
 
     // A contract that is gone is no success either.
-    QVERIFY(q.exec(u"drop trigger no_htzz"_s));
+    QVERIFY(test::allowWrites(*m_db, u"insert"_s, u"rs_Htzz"_s));
     QVERIFY(RecordWriter::remove(*m_db, u"rs_Htxx"_s, key));
     QCOMPARE(changeContractState(*m_db, key, ContractAction::Terminate, QDate()).status,
              ContractStepResult::Status::Failed);

@@ -120,6 +120,24 @@ void tst_JetSql::translate_data()
                           "LzFlag=false or X=true order by ColOrder")
         << QStringList{QStringLiteral("_bgID")};
 
+    // A yes/no column compared with or given a number (Jet's yes is -1): true or false.
+    QTest::newRow("yes/no columns and numbers")
+        << QStringLiteral("update rs_Htxx set Sfzz=-1, Htzt='1' where h.LzFlag <> 0 and Sd=1 "
+                          "and Gs=0")
+        << QStringLiteral("update rs_Htxx set Sfzz=1, Htzt='1' where h.LzFlag <> 0 and Sd=1 "
+                          "and Gs=0")
+        << QStringLiteral("update rs_Htxx set Sfzz=true, Htzt='1' where h.LzFlag <> false and "
+                          "Sd=true and Gs=0")
+        << QStringList{};
+    QTest::newRow("yes/no columns in insert values")
+        << QStringLiteral("insert into rs_Htxx (Yggh, Sfzz, LzFlag, Htzt) values (1, -1, "
+                          ":_f, (0))")
+        << QStringLiteral("insert into rs_Htxx (Yggh, Sfzz, LzFlag, Htzt) values (1, 1, "
+                          "?, (0))")
+        << QStringLiteral("insert into rs_Htxx (Yggh, Sfzz, LzFlag, Htzt) values (1, true, "
+                          "?, (0))")
+        << QStringList{QStringLiteral("_f")};
+
     // IIf, nested and in any case.
     same("iif nested",
          QStringLiteral("select IIf(a>1, iif(b=:_b, 'x', \"y\"), IIF (c,1,2)) from t"),

@@ -48,7 +48,7 @@ void tst_StockMovements::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"stock"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"s.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"s.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
     addItem(u"A"_s, 10, true);
     addItem(u"B"_s, 20, true);
@@ -287,12 +287,12 @@ void tst_StockMovements::returnByDateMustBeADate()
 
 void tst_StockMovements::concurrentWritersKeepEveryAdjustment()
 {
-    const QString path = m_home->file(u"s.db"_s);
+    const DatabaseLocation where = m_db->location();
     constexpr int PerWriter = 40;
-    auto writer = [&path](int n, MovementKind kind, QString* failure) {
+    auto writer = [&where](int n, MovementKind kind, QString* failure) {
         Database db(u"writer%1"_s.arg(n));
         QString error;
-        if (!db.openSqlite(path, &error)) {
+        if (!db.open(where, &error)) {
             *failure = error;
             return;
         }

@@ -41,7 +41,7 @@ void tst_PersonnelRecords::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"personnel-records"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"p.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"p.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
 }
 

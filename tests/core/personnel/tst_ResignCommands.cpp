@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "core/platform/Clock.h"
 
 #include <QDate>
@@ -29,12 +30,14 @@ private:
     Run hrmctl(const QStringList& args);
     QString query(const QString& sql);
     QTemporaryDir m_home;
+    QStringList m_database; // "--database URL" on the test server
 };
 
 tst_ResignCommands::Run tst_ResignCommands::hrmctl(const QStringList& args)
 {
     QProcess p;
-    p.start(QStringLiteral(HRM_HRMCTL), QStringList{u"--home"_s, m_home.path()} + args);
+    p.start(QStringLiteral(HRM_HRMCTL),
+            QStringList{u"--home"_s, m_home.path()} + m_database + args);
     p.closeWriteChannel();
     p.waitForFinished(60000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -51,6 +54,8 @@ QString tst_ResignCommands::query(const QString& sql)
 
 void tst_ResignCommands::initTestCase()
 {
+    if (hrm::test::onServer())
+        m_database = {u"--database"_s, hrm::test::newDatabase(u"DidED.db"_s).text()};
     const QString pwFile = m_home.filePath(u"pw.txt"_s);
     QFile f(pwFile);
     QVERIFY(f.open(QIODevice::WriteOnly));

@@ -86,7 +86,7 @@ void tst_Resignation::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"resignation"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"r.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"r.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
     addEmployee(u"00012"_s, u"张三"_s);
     addEmployee(u"00013"_s, u"李四"_s);
@@ -340,8 +340,8 @@ void tst_Resignation::failurePartWayChangesNothing()
     if (reinstate)
         resign();
     // The trigger refuses only the change this operation makes, at the step under test.
-    exec(u"create trigger t_fail before %1 on %2 begin select raise(abort, 'refused by %2'); end"_s
-             .arg(event, table));
+    QString error;
+    QVERIFY2(test::refuseWrites(*m_db, event, table, &error), qPrintable(error));
     const auto before = snapshot();
     const PersonnelMove m = reinstate
                                 ? saveReinstatement(*m_db, {}, reinstatementOf(departed))
@@ -352,7 +352,7 @@ void tst_Resignation::failurePartWayChangesNothing()
     QVERIFY(!m_db->inTransaction());
 
     // Once the table takes changes again, the same operation goes through.
-    exec(u"drop trigger t_fail"_s);
+    QVERIFY2(test::allowWrites(*m_db, event, table, &error), qPrintable(error));
     const PersonnelMove again =
         reinstate ? saveReinstatement(*m_db, {}, reinstatementOf(departed))
                   : saveResignation(*m_db, {}, resignationOf(u"00012"_s), march15);
@@ -404,7 +404,7 @@ void tst_Resignation::deletingALeftEmployeePurgesTheRows()
     addEmployee(u"00020"_s, u"王五"_s);
     QVariantMap values = resignationOf(u"00020"_s);
     QVERIFY(saveResignation(*m_db, {}, values, march15).ok());
-    exec(u"create trigger t_fail before delete on kq_Kqhz begin select raise(abort, 'no'); end"_s);
+    QVERIFY2(test::refuseWrites(*m_db, u"delete"_s, u"kq_Kqhz"_s, &error), qPrintable(error));
     const auto before = snapshot();
     QVERIFY(!deleteLeftEmployee(*m_db, value(u"select RowKey from rs_Lzyg"_s), &error));
     QCOMPARE(snapshot(), before);

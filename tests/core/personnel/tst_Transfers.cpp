@@ -40,7 +40,7 @@ void tst_Transfers::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"transfers"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"t.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"t.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
     addEmployee(u"001"_s);
     addEmployee(u"002"_s);

@@ -34,7 +34,7 @@ void tst_TrainingPlans::init()
     m_home = std::make_unique<test::TempHome>();
     m_db = std::make_unique<Database>(u"training"_s);
     QString error;
-    QVERIFY2(m_db->createSqlite(m_home->file(u"t.db"_s), &error), qPrintable(error));
+    QVERIFY2(m_db->create(test::newDatabase(u"t.db"_s), &error), qPrintable(error));
     QVERIFY2(createDatabaseSchema(*m_db, u"pw"_s, &error), qPrintable(error));
 }
 
