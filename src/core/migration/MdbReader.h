@@ -14,8 +14,8 @@ namespace hrm::migration {
 //
 // The library underneath trusts the file's page pointers, so open() first checks what can be
 // checked cheaply (signature, version, page size, length, the row tables of the data pages,
-// the catalogue's property blobs),
-// and the reading checks every value's place in its page before it is decoded.
+// the catalogue's property blobs), and the reading checks every value's place in its page
+// before it is decoded.
 class MdbReader : public Source
 {
 public:
