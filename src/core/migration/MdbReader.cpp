@@ -485,10 +485,19 @@ bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* err
         *error = u"数据库文件未打开"_s;
         return false;
     }
+    // The table as open() listed it: the same catalogue entry (system tables are not listed),
+    // whose definition must still show the columns listed.
+    qsizetype listedColumns = -1;
+    for (const SourceTable& st : d->tables) {
+        if (table.compare(st.name, Qt::CaseInsensitive) == 0) {
+            listedColumns = st.columns.size();
+            break;
+        }
+    }
     MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
+    for (unsigned i = 0; i < d->mdb->num_catalog && listedColumns >= 0; ++i) {
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
-        if (e->object_type == MDB_TABLE &&
+        if (e->object_type == MDB_TABLE && !mdb_is_system_table(e) &&
             table.compare(QString::fromUtf8(e->object_name), Qt::CaseInsensitive) == 0) {
             entry = e;
             break;
@@ -503,6 +512,11 @@ bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* err
         if (t)
             mdb_free_tabledef(t);
         *error = damaged(u"无法读取表 %1 的定义"_s.arg(table));
+        return false;
+    }
+    if (qsizetype(t->num_cols) != listedColumns) {
+        mdb_free_tabledef(t);
+        *error = damaged(u"表 %1 的定义与表目录不符"_s.arg(table));
         return false;
     }
     mdb_rewind_table(t);
