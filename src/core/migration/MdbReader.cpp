@@ -130,6 +130,57 @@ int fixedSize(int jetType)
     }
 }
 
+// A property blob of the catalogue: four bytes of signature, then chunks of a 32-bit length
+// (its own six header bytes included) and a 16-bit type. The library walks the chunks, and the
+// records inside them, by the lengths they state without checking them: a chunk of no length
+// never ends the walk, and one that runs past the blob makes it read outside it. In Jet 4
+// files a chunk of type 0x80 lists the property names (16-bit length, name), one of type 0 or 1
+// holds a block (32-bit length, 16-bit name length, name) of records (16-bit length, two flag
+// bytes, 16-bit name index, 16-bit value size, value).
+bool propertiesAreSound(const QByteArray& blob, bool jet3)
+{
+    const auto* p = reinterpret_cast<const uchar*>(blob.constData());
+    const qsizetype size = blob.size();
+    if (size > 0 && size < 4)
+        return false;
+    for (qsizetype pos = 4; pos < size;) {
+        if (size - pos < 6)
+            return false;
+        const quint32 len = qFromLittleEndian<quint32>(p + pos);
+        const int type = qFromLittleEndian<quint16>(p + pos + 4);
+        if (len < 6 || len > quint32(size - pos))
+            return false;
+        const uchar* body = p + pos + 6;
+        const qsizetype end = qsizetype(len) - 6;
+        if (!jet3 && type == 0x80) {
+            for (qsizetype at = 0; at < end;) {
+                if (end - at < 2)
+                    return false;
+                at += 2 + qFromLittleEndian<quint16>(body + at);
+                if (at > end)
+                    return false;
+            }
+        } else if (!jet3 && (type == 0 || type == 1)) {
+            if (end < 6)
+                return false;
+            qsizetype at = 6 + qFromLittleEndian<quint16>(body + 4);
+            if (at > end)
+                return false;
+            while (at < end) {
+                if (end - at < 8)
+                    return false;
+                const int record = qFromLittleEndian<quint16>(body + at);
+                const int value = qFromLittleEndian<quint16>(body + at + 6);
+                if (record < 8 + value || record > end - at)
+                    return false;
+                at += record;
+            }
+        }
+        pos += len;
+    }
+    return true;
+}
+
 QString takeText(char* text)
 {
     QString s = text ? QString::fromUtf8(text) : QString();
@@ -173,6 +224,7 @@ struct MdbReader::Private
     int version = 0;
     QList<SourceTable> tables;
 
+    bool checkCatalogue(QString* error);
     bool readValue(MdbColumn* col, QVariant* value, QString* error);
     bool readLong(MdbColumn* col, QVariant* value, QString* error);
 };
@@ -226,6 +278,10 @@ bool MdbReader::open(const QString& path, QString* error)
         return false;
     }
     d->version = d->mdb->f->jet_version == MDB_VER_JET3 ? 3 : 4;
+    if (!d->checkCatalogue(error)) {
+        close();
+        return false;
+    }
     if (!mdb_read_catalog(d->mdb, MDB_TABLE)) {
         close();
         *error = damaged(u"无法读取表目录"_s);
@@ -260,6 +316,54 @@ bool MdbReader::open(const QString& path, QString* error)
         d->tables.append(st);
     }
     return true;
+}
+
+// Reads the catalogue's rows as the library's own catalogue reading will, and checks each
+// object's property blob before the library walks it.
+bool MdbReader::Private::checkCatalogue(QString* error)
+{
+    MdbCatalogEntry entry{};
+    entry.mdb = mdb;
+    entry.object_type = MDB_TABLE;
+    entry.table_pg = 2;
+    std::strcpy(entry.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&entry);
+    if (!t || !mdb_read_columns(t)) {
+        if (t)
+            mdb_free_tabledef(t);
+        *error = damaged(u"无法读取表目录"_s);
+        return false;
+    }
+    MdbColumn* props = nullptr;
+    for (unsigned c = 0; c < t->num_cols; ++c) {
+        auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
+        if (qstricmp(col->name, "LvProp") == 0)
+            props = col;
+    }
+    bool ok = true;
+    if (props && props->col_type != MDB_OLE) {
+        *error = damaged(u"表目录的属性列类型无效"_s);
+        ok = false;
+    }
+    mdb_rewind_table(t);
+    qint64 row = 0;
+    while (ok && props && mdb_fetch_row(t)) {
+        if (++row > qint64(t->num_rows) + 1000000) {
+            *error = damaged(u"表目录的行数超出其记录"_s);
+            ok = false;
+            break;
+        }
+        if (props->cur_value_len == 0)
+            continue;
+        QVariant blob;
+        ok = readLong(props, &blob, error);
+        if (ok && !propertiesAreSound(blob.toByteArray(), version == 3)) {
+            *error = damaged(u"表目录第 %1 行的属性无效"_s.arg(row));
+            ok = false;
+        }
+    }
+    mdb_free_tabledef(t);
+    return ok;
 }
 
 QList<SourceTable> MdbReader::tables() const
@@ -381,10 +485,19 @@ bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* err
         *error = u"数据库文件未打开"_s;
         return false;
     }
+    // The table as open() listed it: the same catalogue entry (system tables are not listed),
+    // whose definition must still show the columns listed.
+    qsizetype listedColumns = -1;
+    for (const SourceTable& st : d->tables) {
+        if (table.compare(st.name, Qt::CaseInsensitive) == 0) {
+            listedColumns = st.columns.size();
+            break;
+        }
+    }
     MdbCatalogEntry* entry = nullptr;
-    for (unsigned i = 0; i < d->mdb->num_catalog; ++i) {
+    for (unsigned i = 0; i < d->mdb->num_catalog && listedColumns >= 0; ++i) {
         auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(d->mdb->catalog, i));
-        if (e->object_type == MDB_TABLE &&
+        if (e->object_type == MDB_TABLE && !mdb_is_system_table(e) &&
             table.compare(QString::fromUtf8(e->object_name), Qt::CaseInsensitive) == 0) {
             entry = e;
             break;
@@ -399,6 +512,11 @@ bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* err
         if (t)
             mdb_free_tabledef(t);
         *error = damaged(u"无法读取表 %1 的定义"_s.arg(table));
+        return false;
+    }
+    if (qsizetype(t->num_cols) != listedColumns) {
+        mdb_free_tabledef(t);
+        *error = damaged(u"表 %1 的定义与表目录不符"_s.arg(table));
         return false;
     }
     mdb_rewind_table(t);

@@ -13,8 +13,9 @@ namespace hrm::migration {
 // does not stop it: the format keeps the rows readable without it.
 //
 // The library underneath trusts the file's page pointers, so open() first checks what can be
-// checked cheaply (signature, version, page size, length, the row tables of the data pages),
-// and the reading checks every value's place in its page before it is decoded.
+// checked cheaply (signature, version, page size, length, the row tables of the data pages,
+// the catalogue's property blobs), and the reading checks every value's place in its page
+// before it is decoded.
 class MdbReader : public Source
 {
 public:

@@ -140,6 +140,13 @@ void tst_MdbReader::refusesWhatIsNotAJetFile_data()
         }
     }
     QTest::newRow("row table") << rows << u"文件已损坏"_s;
+    // A property chunk of the catalogue that says it is no bytes long: the library would walk
+    // it for ever.
+    QByteArray props = good;
+    const qsizetype blob = props.indexOf(QByteArray("MR2\0", 4));
+    QVERIFY(blob > 0);
+    props.replace(blob + 4, 4, QByteArray(4, '\0'));
+    QTest::newRow("property chunk of no length") << props << u"文件已损坏"_s;
 }
 
 void tst_MdbReader::refusesWhatIsNotAJetFile()
