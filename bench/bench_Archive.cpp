@@ -11,7 +11,8 @@
 // smallest to the largest size.
 //
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
-#include "core/archive/Cascades.h"
+#include "ArchiveCases.h"
+
 #include "core/archive/DemoData.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
@@ -153,68 +154,22 @@ void run(benchmark::State& state, int employees, bool indexed, Case body)
 
 void propagate(benchmark::State& state, hrm::Database& db, const Fixture& f)
 {
-    hrm::Dataset query(db);
-    hrm::TManBaseInfo info = f.sample;
-    QString error;
-    // Alternate the department name, so every round writes and the database ends as it began.
-    bool changed = false;
-    for (auto _ : state) {
-        changed = !changed;
-        info.bmmc = changed ? f.sample.bmmc + u"（调整）"_s : f.sample.bmmc;
-        if (!hrm::propagateManBaseInfo(query, info, info.yggh, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-    }
-    if (changed)
-        hrm::propagateManBaseInfo(query, f.sample, f.sample.yggh);
+    hrm::bench::propagateCase(state, db, f.sample);
 }
 
 void renumber(benchmark::State& state, hrm::Database& db, const Fixture& f)
 {
-    hrm::Dataset query(db);
-    QString from = f.sample.yggh;
-    QString to = u"L20240315_"_s + f.sample.yggh;
-    QString error;
-    for (auto _ : state) {
-        if (!hrm::renumberEmployee(query, from, to, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-        std::swap(from, to);
-    }
-    if (from != f.sample.yggh)
-        hrm::renumberEmployee(query, from, to);
-}
-
-void openList(benchmark::State& state, hrm::Database& db, const QString& sql)
-{
-    for (auto _ : state) {
-        hrm::Dataset list(db);
-        list.setSql(sql);
-        if (!list.open()) {
-            state.SkipWithError(list.lastError().toUtf8().constData());
-            return;
-        }
-        const int columns = list.record().count();
-        int rows = 0;
-        while (rows < 256 && list.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(list.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
-    }
+    hrm::bench::renumberCase(state, db, f.sample);
 }
 
 void list(benchmark::State& state, hrm::Database& db, const Fixture&)
 {
-    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect());
+    hrm::bench::listCase(state, db, false);
 }
 
 void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
 {
-    openList(state, db, hrm::schema::findTable(u"rs_Ygxx")->listSelect() + u" order by Yggh"_s);
+    hrm::bench::listCase(state, db, true);
 }
 
 // The console output, and at the end the ratios between the cases.
