@@ -491,7 +491,6 @@ void tst_Import::longFileStreamsIntoTheTable()
     const ImportOutcome outcome = imp.run();
     QVERIFY2(outcome.ok(), qPrintable(outcome.error));
     QCOMPARE(outcome.rows, rows);
-    const long grown = peakKilobytes() - before;
     const QString remark = u"第一行，\"引号\"\n第二行"_s + QString(40, u'长');
     QCOMPARE(dmHRM()
                  .conn
