@@ -105,6 +105,8 @@ private:
     bool m_find = false;
     QString m_findSql;
     QVariantMap m_findParams;
+    QString m_findOrder;     // the find's own order, when it has one
+    QString m_findQualifier; // what a sort column of the find's rows is qualified with
 
     QString m_sortColumn;
     bool m_sortDescending = true;
