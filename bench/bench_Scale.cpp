@@ -9,9 +9,9 @@
 //              floor: the first screen's keys through a one-column covering index of the
 //              column, then those rows by key
 //   import     `rows` = 1.6 x employees CSV rows appended to rs_Ygxx with the departments set,
-//              each size in a process of its own (a cold first run beside warm ones distorts
-//              the growth), beside a prepared insert of the same values in one transaction;
-//              the peak memory is the import process's before the floor runs
+//              each size and run in a process of its own (a cold first run beside warm ones
+//              distorts the growth), beside a prepared insert of the same values in one
+//              transaction, also in a process of its own; both give their peak memory
 // Times are medians of several runs; ratios are to the floor of the same run.
 #include "core/archive/DemoData.h"
 #include "core/archive/EmployeeImport.h"
@@ -25,8 +25,10 @@
 #include "core/shell/DailyRecompute.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -136,8 +138,11 @@ hrm::ExportRows employeeRows(qint64 count)
     return r;
 }
 
-void newDatabase(hrm::Database& db, const QString& path)
+// An empty database with forty departments, made once by the parent so that the import's
+// process does not carry the cost of creating a schema in its peak memory.
+void makeTemplate(const QString& path)
 {
+    hrm::Database db(u"bench-template"_s);
     QString error;
     QFile::remove(path);
     if (!db.createSqlite(path, &error) || !hrm::createDatabaseSchema(db, u"pw"_s, &error))
@@ -149,7 +154,17 @@ void newDatabase(hrm::Database& db, const QString& path)
                     departmentName(d)));
 }
 
-// In a process of its own: imports `file` into a fresh database, then the floor.
+void newDatabase(hrm::Database& db, const QString& path)
+{
+    QString error;
+    QFile::remove(path);
+    if (!QFile::copy(QFileInfo(path).dir().filePath(u"template.db"_s), path) ||
+        !db.openSqlite(path, &error))
+        die(u"cannot open a copy of the template: "_s + error);
+}
+
+// In a process of its own: imports `file` into a copy of the template and prints the time and
+// the process's peak memory.
 int importChild(const QString& file, qint64 rows, const QString& folder)
 {
     hrm::Database db(u"bench-import"_s);
@@ -164,36 +179,28 @@ int importChild(const QString& file, qint64 rows, const QString& folder)
     const hrm::ImportOutcome outcome = import.run();
     if (!outcome.ok() || outcome.rows != rows)
         die(outcome.error);
-    const double importMs = double(t.nsecsElapsed()) / 1e6;
-    const long peak = peakKilobytes();
-    {
-        QSqlQuery q(db.connection());
-        exec(q, u"select count(*) from rs_Ygxx where BmID>0"_s);
-        if (!q.next() || q.value(0).toLongLong() != rows)
-            die(u"departments not set"_s);
-    }
-    db.close();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    QSqlQuery q(db.connection());
+    exec(q, u"select count(*) from rs_Ygxx where BmID>0"_s);
+    if (!q.next() || q.value(0).toLongLong() != rows)
+        die(u"departments not set"_s);
+    std::printf("%.1f %ld\n", ms, peakKilobytes());
+    return 0;
+}
 
-    // The floor: the same values, converted beforehand, through one prepared insert.
-    hrm::Database floorDb(u"bench-floor"_s);
-    newDatabase(floorDb, folder + u"/floor.db"_s);
+// The floor, in a process of its own: the same values through one prepared insert in one
+// transaction. The values are made as the rows go (a few percent of the time), so that the
+// peak memory compares with the import's.
+int floorChild(qint64 rows, const QString& folder)
+{
+    hrm::Database db(u"bench-floor"_s);
+    newDatabase(db, folder + u"/floor.db"_s);
     const QStringList columns{u"Yggh"_s, u"Ygxm"_s, u"Ygxb"_s, u"Bmmc"_s, u"BmID"_s,
                               u"Zw"_s,   u"Xl"_s,   u"Sfzh"_s, u"Csrq"_s, u"Nl"_s,
                               u"Rzrq"_s, u"Lxdh"_s, u"Jl"_s};
-    QList<QVariantList> values;
-    values.reserve(rows);
-    hrm::ExportRows source = employeeRows(rows);
-    QStringList cells;
-    for (qint64 i = 0; source.next(cells); ++i) {
-        const QStringList birth = cells.at(7).split(u'/');
-        values.append({cells.at(0), cells.at(1), cells.at(2), cells.at(3), int(i % 40 + 10),
-                       cells.at(4), cells.at(5), cells.at(6),
-                       QDate(birth.at(0).toInt(), birth.at(1).toInt(), birth.at(2).toInt())
-                           .toString(Qt::ISODate),
-                       cells.at(8).toInt(), cells.at(9), cells.at(10), cells.at(11)});
-    }
-    t.restart();
-    QSqlQuery q(floorDb.connection());
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery q(db.connection());
     exec(q, u"BEGIN IMMEDIATE"_s);
     QStringList marks;
     for (int c = 0; c < columns.size(); ++c)
@@ -201,7 +208,24 @@ int importChild(const QString& file, qint64 rows, const QString& folder)
     if (!q.prepare(
             u"insert into rs_Ygxx (%1) values (%2)"_s.arg(columns.join(u','), marks.join(u','))))
         die(q.lastError().text());
-    for (const QVariantList& row : std::as_const(values)) {
+    hrm::ExportRows source = employeeRows(rows);
+    QStringList cells;
+    for (qint64 i = 0; source.next(cells); ++i) {
+        const QStringList birth = cells.at(7).split(u'/');
+        const QVariantList row{cells.at(0),
+                               cells.at(1),
+                               cells.at(2),
+                               cells.at(3),
+                               int(i % 40 + 10),
+                               cells.at(4),
+                               cells.at(5),
+                               cells.at(6),
+                               QDate(birth.at(0).toInt(), birth.at(1).toInt(), birth.at(2).toInt())
+                                   .toString(Qt::ISODate),
+                               cells.at(8).toInt(),
+                               cells.at(9),
+                               cells.at(10),
+                               cells.at(11)};
         for (int c = 0; c < row.size(); ++c)
             q.bindValue(c, row.at(c));
         if (!q.exec())
@@ -209,8 +233,7 @@ int importChild(const QString& file, qint64 rows, const QString& folder)
     }
     q.finish();
     exec(q, u"COMMIT"_s);
-    const double floorMs = double(t.nsecsElapsed()) / 1e6;
-    std::printf("%.1f %.1f %ld\n", importMs, floorMs, peak);
+    std::printf("%.1f %ld\n", double(t.nsecsElapsed()) / 1e6, peakKilobytes());
     return 0;
 }
 
@@ -418,27 +441,34 @@ void runSize(int employees, const QString& folder, const QString& self, QList<do
     // The import, in a process of its own.
     const qint64 rows = qint64(employees) * 16 / 10;
     const QString file = folder + u"/employees-%1.csv"_s.arg(rows);
+    makeTemplate(folder + u"/template.db"_s);
     hrm::ExportRows source = employeeRows(rows);
     const hrm::ExportResult written = hrm::exportRows(hrm::ExportFormat::Csv, file, source);
     if (!written.ok())
         die(written.error);
-    QList<double> importMs, floorMs;
-    long peak = 0;
-    for (int run = 0; run < 3; ++run) {
-        QProcess child;
-        child.start(self, {u"--import"_s, file, QString::number(rows), folder});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            die(u"import child: "_s + QString::fromLocal8Bit(child.readAllStandardError()));
+    const auto child = [&self](const QStringList& args, QList<double>* ms, long* peak) {
+        QProcess p;
+        p.start(self, args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            die(u"child: "_s + QString::fromLocal8Bit(p.readAllStandardError()));
         const QStringList parts =
-            QString::fromLatin1(child.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
-        importMs << parts.value(0).toDouble();
-        floorMs << parts.value(1).toDouble();
-        peak = std::max(peak, parts.value(2).trimmed().toLong());
+            QString::fromLatin1(p.readAllStandardOutput()).split(u' ', Qt::SkipEmptyParts);
+        *ms << parts.value(0).toDouble();
+        *peak = std::max(*peak, parts.value(1).trimmed().toLong());
+    };
+    QList<double> importMs, floorMs;
+    long importPeak = 0;
+    long floorPeak = 0;
+    for (int run = 0; run < 3; ++run) {
+        child({u"--import"_s, file, QString::number(rows), folder}, &importMs, &importPeak);
+        child({u"--floor"_s, QString::number(rows), folder}, &floorMs, &floorPeak);
     }
     std::sort(importMs.begin(), importMs.end());
     std::sort(floorMs.begin(), floorMs.end());
     report({u"import csv with departments"_s, employees, importMs.at(1), floorMs.at(1),
-            u"%1 rows, peak %2 MB"_s.arg(rows).arg(double(peak) / 1024.0, 0, 'f', 1)});
+            u"%1 rows, peak %2 MB (floor %3 MB)"_s.arg(rows)
+                .arg(double(importPeak) / 1024.0, 0, 'f', 1)
+                .arg(double(floorPeak) / 1024.0, 0, 'f', 1)});
     QFile::remove(file);
 }
 
@@ -450,6 +480,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 5 && args.at(1) == u"--import")
         return importChild(args.at(2), args.at(3).toLongLong(), args.at(4));
+    if (args.size() == 4 && args.at(1) == u"--floor")
+        return floorChild(args.at(2).toLongLong(), args.at(3));
 
     QTemporaryDir folder;
     QList<double> demoCpu;
