@@ -179,6 +179,18 @@ SqlStatement BrowserStatement::statement() const
     return st;
 }
 
+SqlStatement BrowserStatement::listsKeyStatement(const QString& keyColumn,
+                                                 const QVariant& key) const
+{
+    SqlStatement st = statement();
+    if (!isPlainIdentifier(keyColumn))
+        return {};
+    st.sql = QStringLiteral("select count(*) from (") + st.sql +
+             QStringLiteral(") listed where listed.") + keyColumn + QStringLiteral("=:_ListedKey");
+    st.params.insert(QStringLiteral("_ListedKey"), key);
+    return st;
+}
+
 QString BrowserStatement::containsPattern(const QString& text)
 {
     QString escaped;

@@ -86,6 +86,10 @@ public:
     QString orderPart() const; // the sort when there is one, otherwise the base's order part
 
     SqlStatement statement() const;
+    // Whether the current statement lists the row whose `keyColumn` (a plain name from code)
+    // is `key`: one row with one count, 0 or 1. Lets a list return to a saved row that no
+    // longer belongs to it without fetching every row first.
+    SqlStatement listsKeyStatement(const QString& keyColumn, const QVariant& key) const;
 
     // The find text as a like pattern that matches it literally somewhere in the column.
     static QString containsPattern(const QString& text);

@@ -301,6 +301,21 @@ void tst_BrowserStatement::employeeFindReadsTheNarrowIndex()
     QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 1, u"0103"_s, BrowserStatement::FindMode::Contains));
     QCOMPARE(found(b.statement()), QStringList{u"a_b"_s});
 
+    // Whether a saved row is still in the list, asked of the list's own statement.
+    QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
+    const auto listed = [&db, &b](const QString& yggh) {
+        const QVariant key =
+            db.scalar(u"select RowKey from rs_Ygxx where Yggh=:y"_s, {{u"y"_s, yggh}})
+                .value_or(QVariant());
+        const SqlStatement st = b.listsKeyStatement(u"RowKey"_s, key);
+        return db.scalar(st.sql, st.params).value_or(-1).toInt();
+    };
+    QCOMPARE(listed(u"E9"_s), 1); // 张三
+    QCOMPARE(listed(u"E8"_s), 0); // 李四
+    b.resetFilter();
+    QCOMPARE(listed(u"E8"_s), 1);
+    QVERIFY(b.listsKeyStatement(u"RowKey) or (1=1"_s, 1).sql.isEmpty());
+
     if (db.dialect() == Dialect::SQLite) {
         QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
         const EngineStatement st = JetSql::translate(b.statement().sql, db.dialect());
