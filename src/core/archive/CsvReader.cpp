@@ -47,105 +47,226 @@ bool decodeText(const QByteArray& bytes, QString* text, QString* error)
     return true;
 }
 
-bool parseCsv(const QString& text, RawSheet* raw, QString* error)
+CsvParser::CsvParser(RawSheet* raw) : m_raw(raw)
 {
-    raw->rows.clear();
-    RawRow row;
-    row.number = 1;
-    int column = 0;         // of the field being read
-    QString quoted;         // the text of a quoted field so far
-    bool inQuotes = false;  // inside a quoted field
-    bool wasQuoted = false; // the current field began with a quote
-    int quoteRow = 0;       // where the open quote began, for the message
+    m_row.number = raw->lastNumber + 1;
+}
+
+bool CsvParser::endRow()
+{
+    const qsizetype width = m_row.cells.size();
+    const int number = m_row.number;
+    const bool go = m_raw->add(std::move(m_row));
+    m_row = RawRow();
+    m_row.number = number + 1;
+    m_row.cells.reserve(width); // rows are mostly as full as the one before
+    m_column = 0;
+    return go;
+}
+
+bool CsvParser::feed(QStringView text, bool last, QString* error)
+{
     qsizetype fieldStart = 0;
     const qsizetype n = text.size();
-
     const auto endField = [&](qsizetype end) {
-        if (wasQuoted) {
+        if (m_wasQuoted) {
             // Anything after the closing quote is kept as it stands rather than lost.
-            quoted += QStringView(text).mid(fieldStart, end - fieldStart);
-            row.put(column, SheetCell::fromText(quoted));
+            m_quoted += text.mid(fieldStart, end - fieldStart);
+            m_row.put(m_column, SheetCell::fromText(m_quoted));
         } else {
-            row.put(column, SheetCell::fromText(text.mid(fieldStart, end - fieldStart)));
+            m_row.put(m_column,
+                      SheetCell::fromText(text.mid(fieldStart, end - fieldStart).toString()));
         }
-        ++column;
-        quoted.clear();
-        wasQuoted = false;
-    };
-    const auto endRow = [&] {
-        const qsizetype width = row.cells.size();
-        raw->rows.append(std::move(row));
-        row = RawRow();
-        row.number = raw->rows.constLast().number + 1;
-        row.cells.reserve(width); // rows are mostly as full as the one before
-        column = 0;
+        ++m_column;
+        m_quoted.clear();
+        m_wasQuoted = false;
     };
 
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = text.at(i);
-        if (inQuotes) {
+        if (m_inQuotes) {
             if (ch == u'"') {
                 if (i + 1 < n && text.at(i + 1) == u'"') {
-                    quoted += u'"';
+                    m_quoted += u'"';
                     ++i;
                 } else {
-                    inQuotes = false;
+                    m_inQuotes = false;
                     fieldStart = i + 1;
                 }
             } else if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                quoted += u'\n'; // one line break inside a cell, whatever the file used
+                m_quoted += u'\n'; // one line break inside a cell, whatever the file used
                 ++i;
             } else {
-                quoted += ch;
+                m_quoted += ch;
             }
             continue;
         }
-        if (ch == u'"' && !wasQuoted && i == fieldStart) {
-            inQuotes = true;
-            wasQuoted = true;
-            quoteRow = row.number;
+        if (ch == u'"' && !m_wasQuoted && i == fieldStart) {
+            m_inQuotes = true;
+            m_wasQuoted = true;
+            m_quoteRow = m_row.number;
         } else if (ch == u',') {
             endField(i);
             fieldStart = i + 1;
         } else if (ch == u'\r' || ch == u'\n') {
             endField(i);
-            endRow();
+            if (!endRow())
+                return false;
             if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
                 ++i;
             fieldStart = i + 1;
         }
     }
-    if (inQuotes) {
+    // A quoted field may go on in the next piece; anything else ended at its line break.
+    if (!last)
+        return true;
+    if (m_inQuotes) {
         if (error)
-            *error = u"第%1行的引号没有结束，文件可能不完整"_s.arg(quoteRow);
+            *error = u"第%1行的引号没有结束，文件可能不完整"_s.arg(m_quoteRow);
         return false;
     }
     // The last line may lack its line break.
-    if (fieldStart < n || column > 0 || wasQuoted) {
+    if (fieldStart < n || m_column > 0 || m_wasQuoted) {
         endField(n);
-        endRow();
+        return endRow();
     }
     return true;
 }
+
+bool parseCsv(const QString& text, RawSheet* raw, QString* error)
+{
+    raw->rows.clear();
+    raw->lastNumber = 0;
+    CsvParser parser(raw);
+    return parser.feed(text, true, error);
+}
+
+namespace {
+
+constexpr qint64 chunkBytes = 1 << 20;
+
+enum class Encoding { Utf8, Utf16LE, Utf16BE, Gbk };
+
+// A piece of UTF-8 ends before the lead byte of a character, so that each piece decodes alone.
+qsizetype utf8Cut(const QByteArray& bytes)
+{
+    qsizetype cut = bytes.size();
+    for (int back = 0; back < 4 && cut > 0; ++back) {
+        const uchar c = uchar(bytes.at(cut - 1));
+        if (c < 0x80)
+            return cut;
+        --cut;
+        if (c >= 0xC0)
+            return cut; // the lead byte goes with the next piece
+    }
+    return bytes.size(); // no character is this long: let the decoder say so
+}
+
+// The file's encoding as decodeText() decides it, read a piece at a time. `skip` receives the
+// length of the byte-order mark.
+bool detectEncoding(QFile& f, Encoding* encoding, qint64* skip, QString* error)
+{
+    const QByteArray head = f.peek(3);
+    *skip = 0;
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        *encoding = Encoding::Utf8;
+        *skip = 3;
+        return true;
+    }
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        *encoding = head.startsWith("\xFF\xFE") ? Encoding::Utf16LE : Encoding::Utf16BE;
+        *skip = 2;
+        return true;
+    }
+    QByteArray carry;
+    bool valid = true;
+    while (valid && !f.atEnd()) {
+        QByteArray bytes = carry + f.read(chunkBytes);
+        const qsizetype cut = f.atEnd() ? bytes.size() : utf8Cut(bytes);
+        carry = bytes.mid(cut);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(QByteArrayView(bytes).first(cut));
+        valid = !utf8.hasError();
+    }
+    if (valid && !carry.isEmpty()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(carry);
+        valid = !utf8.hasError();
+    }
+    *encoding = valid ? Encoding::Utf8 : Encoding::Gbk;
+    if (!valid && !QStringDecoder("GB18030").isValid()) {
+        if (error)
+            *error = u"文件不是 UTF-8 编码，而本机无法读取 GBK 编码"_s;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool readCsv(const QString& fileName, RawSheet* raw, QString* error)
 {
     const QFileInfo info(fileName);
     QFile f(fileName);
+    const auto failWith = [&](const QString& why) {
+        if (error)
+            *error = u"无法读取 CSV 文件“%1”：%2"_s.arg(info.fileName(), why);
+        return false;
+    };
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
             *error = u"无法打开文件“%1”：%2"_s.arg(info.fileName(), f.errorString());
         return false;
     }
-    QString text;
+    // The whole file decides the encoding before any row is read; then the text is decoded
+    // and split a piece at a time, so the file is never held whole.
+    Encoding encoding = Encoding::Utf8;
+    qint64 skip = 0;
     QString why;
-    if (!decodeText(f.readAll(), &text, &why) || !parseCsv(text, raw, &why)) {
-        if (error)
-            *error = u"无法读取 CSV 文件“%1”：%2"_s.arg(info.fileName(), why);
-        return false;
-    }
+    if (!detectEncoding(f, &encoding, &skip, &why))
+        return failWith(why);
+    if (!f.seek(skip))
+        return failWith(f.errorString());
+    // Pieces of UTF-8 and GBK end after a line feed byte, which is never part of a longer
+    // character in either, so each piece decodes alone; UTF-16 is decoded as one stream.
+    const bool wide = encoding == Encoding::Utf16LE || encoding == Encoding::Utf16BE;
+    const char* encodingName = encoding == Encoding::Utf16LE   ? "UTF-16LE"
+                               : encoding == Encoding::Utf16BE ? "UTF-16BE"
+                               : encoding == Encoding::Gbk     ? "GB18030"
+                                                               : "UTF-8";
+    QStringDecoder wideDecoder(encodingName);
+
+    raw->rows.clear();
+    raw->lastNumber = 0;
     raw->name = info.completeBaseName();
-    return true;
+    CsvParser parser(raw);
+    QByteArray carry;
+    QString pending;
+    for (;;) {
+        const QByteArray bytes = f.read(chunkBytes);
+        const bool last = bytes.isEmpty();
+        if (wide) {
+            pending += wideDecoder(bytes);
+            if (wideDecoder.hasError())
+                return failWith(u"文件的编码既不是 UTF-8 也不是 GBK"_s);
+        } else {
+            carry += bytes;
+            const qsizetype byteCut = last ? carry.size() : carry.lastIndexOf('\n') + 1;
+            if (byteCut > 0) {
+                QStringDecoder piece(encodingName, QStringDecoder::Flag::Stateless);
+                pending += piece(QByteArrayView(carry).first(byteCut));
+                if (piece.hasError())
+                    return failWith(u"文件的编码既不是 UTF-8 也不是 GBK"_s);
+                carry.remove(0, byteCut);
+            }
+        }
+        const qsizetype cut = last ? pending.size() : pending.lastIndexOf(u'\n') + 1;
+        if (!parser.feed(QStringView(pending).first(cut), last, &why))
+            return raw->stopError.isEmpty() ? failWith(why) : false;
+        pending.remove(0, cut);
+        if (last)
+            return true;
+    }
 }
 
 } // namespace hrm::sheetdetail

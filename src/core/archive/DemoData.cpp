@@ -244,6 +244,23 @@ DemoResult Generator::run(const Progress& progress)
         result.error = error;
         return result;
     }
+    // The employee tables are empty: their indexes are built once over all rows at the end
+    // rather than grown row by row, which costs more per row the larger they get. Dropped and
+    // built in the transaction, so a stopped run leaves them as they were.
+    QList<const TableDef*> indexed;
+    for (const RowInserter* ins : {&m_ygxx, &m_lzyg, &m_shgx, &m_gzjl, &m_xxjl, &m_zzxx, &m_htxx,
+                                   &m_bxxx, &m_kqjl, &m_lzxx}) {
+        const TableDef* def = schema::findTable(ins->table());
+        if (!def)
+            continue;
+        indexed << def;
+        for (const QString& column : def->indexes) {
+            if (!m_db.exec(u"drop index "_s + schema::indexName(*def, column), {}, &error)) {
+                result.error = error;
+                return result;
+            }
+        }
+    }
     const int total = m_options.employees;
     for (int i = 0; i < total; ++i) {
         const Person p = makePerson(i);
@@ -258,6 +275,15 @@ DemoResult Generator::run(const Progress& progress)
         }
         if (progress && ((i + 1) % 1000 == 0 || i + 1 == total))
             progress(i + 1, total);
+    }
+    for (const TableDef* def : std::as_const(indexed)) {
+        for (const QString& column : def->indexes) {
+            if (!m_db.exec(schema::createIndexStatement(*def, column, m_db.dialect()), {},
+                           &error)) {
+                result.error = error;
+                return result;
+            }
+        }
     }
     if (!advanceNumberRule(&error) || !tx.commit(&error)) {
         result.error = error;

@@ -244,15 +244,19 @@ int EmployeeImport::targetIndex(const QString& fieldOrCaption) const
 bool EmployeeImport::openFile(const QString& fileName, QString* error)
 {
     Sheet sheet;
-    if (!readSpreadsheet(fileName, &sheet, error))
+    if (!readSpreadsheetLayout(fileName, &sheet, error))
         return false;
-    setSheet(std::move(sheet));
+    m_sheet = std::move(sheet);
+    m_fileName = fileName;
+    assignByCaption();
     return true;
 }
 
 void EmployeeImport::setSheet(Sheet sheet)
 {
     m_sheet = std::move(sheet);
+    m_sheet.rowCount = int(m_sheet.rows.size());
+    m_fileName.clear();
     assignByCaption();
 }
 
@@ -297,7 +301,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     };
     if (!m_def)
         return failWith(u"导入设置还没有读取"_s);
-    if (m_sheet.rows.isEmpty())
+    if (m_sheet.rowCount == 0)
         return failWith(u"工作表“%1”里只有标题行，没有可导入的数据。"_s.arg(m_sheet.name));
 
     // What fills what: the target's column (checked once more: the targets are the caller's
@@ -328,6 +332,24 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         columns << col->name;
     }
 
+    // The department identifier goes in with the row, from the department names read once.
+    const auto columnIndex = [&columns](const QString& name) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i).compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const int nameValue = m_fixDepartments ? columnIndex(u"Bmmc"_s) : -1;
+    int idValue = -1;
+    if (nameValue >= 0 && m_def->hasColumn(u"BmID")) {
+        idValue = columnIndex(u"BmID"_s);
+        if (idValue < 0) {
+            idValue = int(columns.size());
+            columns << m_def->column(u"BmID"_s)->name;
+        }
+    }
+
     QString sql;
     if (columns.isEmpty()) {
         sql = u"insert into %1 default values"_s.arg(m_def->name);
@@ -339,24 +361,33 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
                                                        names.join(u','));
     }
     const EngineStatement st = JetSql::translate(sql, m_db.dialect());
-    QList<int> fillOfParameter;
+    QList<int> valueOfParameter;
     for (const QString& p : st.parameters)
-        fillOfParameter << QStringView(p).mid(2).toInt(); // "_c7" -> 7
+        valueOfParameter << QStringView(p).mid(2).toInt(); // "_c7" -> 7
 
     Transaction tx(m_db);
     if (!tx.started())
         return failWith(tx.error());
+    QHash<QString, int> departmentIds;
+    if (idValue >= 0) {
+        QString error;
+        if (!departmentIdsByName(m_db, &departmentIds, &error))
+            return failWith(
+                u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
+    }
     // One prepared statement for every row; it goes before the transaction ends.
     QSqlQuery insert(m_db.connection());
     insert.setForwardOnly(true);
     if (!insert.prepare(st.sql))
         return failWith(engineErrorText(insert.lastError()));
 
-    const int total = int(m_sheet.rows.size());
-    QVariantList values(fills.size());
+    const int total = m_sheet.rowCount;
+    QVariantList values(columns.size());
     int done = 0;
+    bool cancelled = false;
     const SheetCell emptyCell;
-    for (const SheetRow& row : std::as_const(m_sheet.rows)) {
+    // Each row goes into the table as it is read; on the first that cannot, `out` says why.
+    const auto insertRow = [&](const SheetRow& row, QString* stop) {
         for (int k = 0; k < fills.size(); ++k) {
             const Fill& s = fills.at(k);
             const SheetCell& cell =
@@ -366,34 +397,59 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
             if (!importValue(cell, s.type, &v, &problem)) {
                 out.sheetRow = row.number;
                 out.column = s.caption;
-                return failWith(u"第%1行“%2”列的值“%3”%4；导入已停止，没有导入任何数据"_s.arg(
-                    QString::number(row.number), s.caption, cell.displayText(), problem));
+                *stop = u"第%1行“%2”列的值“%3”%4；导入已停止，没有导入任何数据"_s.arg(
+                    QString::number(row.number), s.caption, cell.displayText(), problem);
+                return false;
             }
-            values[k] = toEngineValue(v);
+            values[k] = v;
         }
-        for (int p = 0; p < fillOfParameter.size(); ++p)
-            insert.bindValue(p, values.at(fillOfParameter.at(p)));
+        if (idValue >= 0) {
+            const QVariant& id = values.at(idValue);
+            if (idValue >= fills.size() || (id.isValid() && !id.isNull() && id.toLongLong() == 0))
+                values[idValue] =
+                    departmentIds.value(departmentKey(values.at(nameValue).toString()), 0);
+        }
+        for (int p = 0; p < valueOfParameter.size(); ++p)
+            insert.bindValue(p, toEngineValue(values.at(valueOfParameter.at(p))));
         if (!insert.exec()) {
             out.sheetRow = row.number;
-            return failWith(u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
-                QString::number(row.number), engineErrorText(insert.lastError())));
+            *stop = u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
+                QString::number(row.number), engineErrorText(insert.lastError()));
+            return false;
         }
         ++done;
         if (progress && (done % progressStep == 0 || done == total) && !progress(done, total)) {
-            insert.finish();
-            out.status = ImportOutcome::Status::Cancelled;
-            out.error = u"导入已取消，没有导入任何数据"_s;
-            return out;
+            cancelled = true;
+            *stop = u"导入已取消，没有导入任何数据"_s;
+            return false;
         }
+        return true;
+    };
+
+    QString error;
+    bool read = true;
+    if (m_fileName.isEmpty()) {
+        for (const SheetRow& row : std::as_const(m_sheet.rows)) {
+            if (!insertRow(row, &error)) {
+                read = false;
+                break;
+            }
+        }
+    } else {
+        read = readSpreadsheetRows(m_fileName, m_sheet, insertRow, &error);
     }
     insert.finish();
-    QString error;
-    if (m_fixDepartments && !fixDepartments(m_db, m_def->name, nullptr, &error))
-        return failWith(u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
+    if (cancelled) {
+        out.status = ImportOutcome::Status::Cancelled;
+        out.error = error;
+        return out;
+    }
+    if (!read)
+        return failWith(error);
     if (!tx.commit(&error))
         return failWith(error);
     out.status = ImportOutcome::Status::Imported;
-    out.rows = total;
+    out.rows = done;
     return out;
 }
 
@@ -411,47 +467,52 @@ bool EmployeeImport::fixDepartments(Database& db, const QString& table, int* upd
     if (!def || !def->hasColumn(u"BmID") || !def->hasColumn(u"Bmmc"))
         return failWith(u"数据表 %1 没有部门字段"_s.arg(table));
 
+    // One statement over the rows without a department, whatever the number of names.
+    const QString sql =
+        u"update %1 set BmID=(select min(d.ID) from dm_bmxx d where d.Bmmc=%1.Bmmc) "
+        "where BmID=0 and Bmmc<>'所有部门' and Bmmc in (select Bmmc from dm_bmxx)"_s.arg(def->name);
     Transaction tx(db);
     if (!tx.started())
         return failWith(tx.error());
-    Dataset rows(db);
-    rows.setSql(u"select bmID,bmmc from "_s + def->name + u" where bmID=0 and bmmc<>'所有部门'"_s);
-    if (!rows.open())
-        return failWith(rows.lastError());
-    // Rows of one department are looked up once and set together.
-    QStringList names;
-    QSet<QString> seen;
-    while (rows.next()) {
-        const QString name = rows.value(u"bmmc"_s).toString();
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names << name;
-        }
-    }
-    rows.close();
-
-    Dataset department(db);
-    department.setSql(u"select * from dm_bmxx where bmmc=:_bmmc"_s);
     int changed = 0;
-    for (const QString& name : std::as_const(names)) {
-        department.bind(u"_bmmc"_s, name);
-        if (!department.open())
-            return failWith(department.lastError());
-        const int id = department.next() ? department.value(u"ID"_s).toInt() : 0;
-        department.close();
-        if (id == 0)
-            continue;
-        int n = 0;
-        if (!db.exec(u"update "_s + def->name + u" set BmID=:_BmID where BmID=0 and Bmmc=:_Bmmc"_s,
-                     {{u"_BmID"_s, id}, {u"_Bmmc"_s, name}}, error, &n))
-            return false;
-        changed += n;
-    }
+    if (!db.exec(sql, {}, error, &changed))
+        return false;
     QString why;
     if (!tx.commit(&why))
         return failWith(why);
     if (updated)
         *updated = changed;
+    return true;
+}
+
+QString EmployeeImport::departmentKey(const QString& name)
+{
+    // Names compare as the text columns do: ASCII letters without regard to case.
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
+bool EmployeeImport::departmentIdsByName(Database& db, QHash<QString, int>* ids, QString* error)
+{
+    Dataset ds(db);
+    ds.setSql(u"select ID,Bmmc from dm_bmxx order by ID"_s);
+    if (!ds.open()) {
+        if (error)
+            *error = ds.lastError();
+        return false;
+    }
+    while (ds.next()) {
+        const QString name = ds.value(u"Bmmc"_s).toString();
+        if (name == u"所有部门")
+            continue; // the root is no department of anybody's
+        const QString key = departmentKey(name);
+        if (!ids->contains(key)) // the lowest identifier of a name
+            ids->insert(key, ds.value(u"ID"_s).toInt());
+    }
     return true;
 }
 

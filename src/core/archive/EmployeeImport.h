@@ -4,6 +4,7 @@
 #include "core/db/Schema.h"
 #include "core/platform/Progress.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -64,10 +65,11 @@ public:
     const QList<ImportTarget>& targets() const { return m_targets; }
     int targetIndex(const QString& fieldOrCaption) const; // without regard to case; -1
 
-    // Reads the first worksheet of a file and assigns to each target the column whose header
-    // equals its caption.
+    // Reads the first worksheet of a file through and assigns to each target the column whose
+    // header equals its caption. Only its layout is kept: run() reads the rows again as it
+    // inserts them, so memory does not grow with the rows.
     bool openFile(const QString& fileName, QString* error = nullptr);
-    void setSheet(Sheet sheet); // the same with a sheet read elsewhere
+    void setSheet(Sheet sheet); // the same with a sheet read elsewhere, rows and all
     const Sheet& sheet() const { return m_sheet; }
 
     // The header assigned to each target, parallel to targets(); empty for "not set".
@@ -77,9 +79,10 @@ public:
     void assignByCaption(); // each target the header equal to its caption, if any
     int assignedCount() const;
 
-    // Whether run() also gives the appended rows their department identifiers
-    // (fixDepartments()), in the same transaction: the rows and their departments are kept
-    // together or not at all.
+    // Whether run() also gives the appended rows their department identifiers: a row whose
+    // identifier would be 0 gets the lowest identifier of a department of its name in dm_bmxx
+    // (read once, before the first row), or keeps 0 when there is none. The rows and their
+    // departments are kept together or not at all.
     void setFixDepartments(bool on) { m_fixDepartments = on; }
 
     // Appends every sheet row. Needs a loaded mapping and a sheet; an assigned header that the
@@ -87,14 +90,18 @@ public:
     ImportOutcome run(const Progress& progress = {});
 
     // The department fix-up after an import: every row of `table` with department identifier 0
-    // whose department name is not the root's ("所有部门") gets the identifier of the first
-    // department of that name in dm_bmxx, or keeps 0 when there is none. Names are bound. One
+    // whose department name is not the root's ("所有部门") gets the lowest identifier of a
+    // department of that name in dm_bmxx, or keeps 0 when there is none. One statement in one
     // transaction; `updated` receives the number of rows changed.
     static bool fixDepartments(Database& db, const QString& table, int* updated = nullptr,
                                QString* error = nullptr);
 
 private:
+    static QString departmentKey(const QString& name);
+    static bool departmentIdsByName(Database& db, QHash<QString, int>* ids, QString* error);
+
     Database& m_db;
+    QString m_fileName; // the file openFile() read; empty for a sheet given whole
     QString m_table;
     const TableDef* m_def = nullptr;
     QList<ImportTarget> m_targets;

@@ -136,7 +136,11 @@ QString contentName(Content c)
 
 } // namespace
 
-bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error)
+namespace {
+
+// Reads the first worksheet's rows into `raw` (or its sink) after the checks every format
+// shares.
+bool readRaw(const QString& fileName, sheetdetail::RawSheet* raw, QString* error)
 {
     const auto failWith = [error](const QString& message) {
         if (error)
@@ -163,7 +167,6 @@ bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error)
                         "请用电子表格程序另存为正确的格式后再导入"_s.arg(shown, extension,
                                                                          contentName(content)));
     };
-    sheetdetail::RawSheet raw;
     bool ok = false;
     switch (format) {
     case SpreadsheetFormat::Xls:
@@ -171,24 +174,118 @@ bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error)
             return failWith(u"文件“%1”是空的，不是 Excel 工作簿"_s.arg(shown));
         if (content != Content::Compound)
             return mismatch();
-        ok = sheetdetail::readXls(fileName, &raw, error);
+        ok = sheetdetail::readXls(fileName, raw, error);
         break;
     case SpreadsheetFormat::Xlsx:
         if (content == Content::Empty)
             return failWith(u"文件“%1”是空的，不是 Excel 工作簿"_s.arg(shown));
         if (content != Content::Zip)
             return mismatch();
-        ok = sheetdetail::readXlsx(fileName, &raw, error);
+        ok = sheetdetail::readXlsx(fileName, raw, error);
         break;
     case SpreadsheetFormat::Csv:
         if (content != Content::Text && content != Content::Empty)
             return mismatch();
-        ok = sheetdetail::readCsv(fileName, &raw, error);
+        ok = sheetdetail::readCsv(fileName, raw, error);
         break;
     case SpreadsheetFormat::Unknown:
         break;
     }
-    return ok && sheetdetail::buildSheet(std::move(raw), sheet, error);
+    if (!ok && !raw->stopError.isEmpty() && error)
+        *error = raw->stopError;
+    return ok;
+}
+
+bool readThroughBuilder(const QString& fileName, Sheet* sheet, QString* error, bool keepRows)
+{
+    sheetdetail::SheetBuilder builder(keepRows);
+    sheetdetail::RawSheet raw;
+    raw.sink = [&builder](sheetdetail::RawRow&& row) {
+        builder.add(std::move(row));
+        return true;
+    };
+    return readRaw(fileName, &raw, error) && builder.finish(raw, sheet, error);
+}
+
+} // namespace
+
+bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error)
+{
+    return readThroughBuilder(fileName, sheet, error, true);
+}
+
+bool readSpreadsheetLayout(const QString& fileName, Sheet* sheet, QString* error)
+{
+    return readThroughBuilder(fileName, sheet, error, false);
+}
+
+bool readSpreadsheetRows(const QString& fileName, const Sheet& layout, const SheetRowSink& sink,
+                         QString* error)
+{
+    const QString changed =
+        u"文件“%1”在打开之后被改动过，没有导入任何数据；请重新打开后再导入"_s.arg(
+            QFileInfo(fileName).fileName());
+    // Where each spreadsheet column goes among the layout's headers.
+    QHash<int, int> indexOf;
+    for (int i = 0; i < layout.columnsAt.size(); ++i)
+        indexOf.insert(layout.columnsAt.at(i), i);
+
+    bool headerSeen = false;
+    int count = 0;
+    SheetRow out;
+    sheetdetail::RawSheet raw;
+    raw.sink = [&](sheetdetail::RawRow&& row) {
+        if (sheetdetail::isBlankRow(row))
+            return true;
+        if (!headerSeen) {
+            // The header must name the same columns as when the layout was read.
+            headerSeen = true;
+            QHash<int, QString> named;
+            for (const sheetdetail::RawCell& c : std::as_const(row.cells)) {
+                const QString name = c.cell.displayText().trimmed();
+                if (!name.isEmpty())
+                    named.insert(c.column, name);
+            }
+            bool same = true;
+            for (int i = 0; same && i < layout.headers.size(); ++i) {
+                const int column = layout.columnsAt.at(i);
+                same = named.contains(column)
+                           ? named.value(column) == layout.headers.at(i)
+                           : layout.headers.at(i) == sheetdetail::columnLetters(column) + u"列"_s;
+                named.remove(column);
+            }
+            if (!same || !named.isEmpty()) {
+                raw.stopError = changed;
+                return false;
+            }
+            return true;
+        }
+        if (++count > layout.rowCount) {
+            raw.stopError = changed;
+            return false;
+        }
+        out.number = row.number;
+        out.cells.fill(SheetCell(), layout.headers.size());
+        for (sheetdetail::RawCell& c : row.cells) {
+            const auto at = indexOf.constFind(c.column);
+            if (at != indexOf.cend())
+                out.cells[*at] = std::move(c.cell);
+        }
+        if (!sink(out, &raw.stopError)) {
+            if (raw.stopError.isEmpty())
+                raw.stopError = u"读取已停止"_s;
+            return false;
+        }
+        return true;
+    };
+    if (!readRaw(fileName, &raw, error))
+        return false;
+    if (count != layout.rowCount) {
+        if (error)
+            *error = changed;
+        return false;
+    }
+    return true;
 }
 
 namespace sheetdetail {
@@ -210,26 +307,64 @@ void RawRow::put(int column, SheetCell cell)
         cells.insert(at, {column, std::move(cell)});
 }
 
-bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
+bool RawSheet::add(RawRow&& row)
+{
+    lastNumber = row.number;
+    if (!sink) {
+        rows.append(std::move(row));
+        return true;
+    }
+    return sink(std::move(row));
+}
+
+namespace {
+
+// A cell of blanks counts as empty: it is what a stray space bar leaves behind.
+bool blankCell(const SheetCell& c)
+{
+    return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty());
+}
+
+} // namespace
+
+bool isBlankRow(const RawRow& row)
+{
+    return std::all_of(row.cells.cbegin(), row.cells.cend(),
+                       [](const RawCell& c) { return blankCell(c.cell); });
+}
+
+void SheetBuilder::add(RawRow&& row)
+{
+    if (isBlankRow(row))
+        return;
+    if (!m_hasHeader) {
+        m_hasHeader = true;
+        m_header = std::move(row);
+        return;
+    }
+    ++m_rowCount;
+    for (const RawCell& c : std::as_const(row.cells)) {
+        if (blankCell(c.cell))
+            continue;
+        if (size_t(c.column) >= m_dataColumns.size())
+            m_dataColumns.resize(size_t(c.column) + 1);
+        m_dataColumns[size_t(c.column)] = true;
+    }
+    if (m_keepRows)
+        m_rows.append(std::move(row));
+}
+
+bool SheetBuilder::finish(const RawSheet& raw, Sheet* sheet, QString* error)
 {
     const auto failWith = [error](const QString& message) {
         if (error)
             *error = message;
         return false;
     };
-    // A cell of blanks counts as empty: it is what a stray space bar leaves behind.
-    const auto blank = [](const SheetCell& c) {
-        return c.isEmpty() || (c.kind == SheetCell::Kind::Text && c.text.trimmed().isEmpty());
-    };
-    const auto emptyRow = [&blank](const RawRow& r) {
-        return std::all_of(r.cells.cbegin(), r.cells.cend(),
-                           [&blank](const RawCell& c) { return blank(c.cell); });
-    };
-    raw.rows.removeIf(emptyRow);
-    if (raw.rows.isEmpty())
+    if (!m_hasHeader)
         return failWith(u"工作表“%1”是空的，没有可导入的内容"_s.arg(raw.name));
 
-    const RawRow header = raw.rows.takeFirst();
+    const RawRow& header = m_header;
     for (const CellRange& m : std::as_const(raw.merges)) {
         if (m.firstRow <= header.number && header.number <= m.lastRow)
             return failWith(u"工作表“%1”的标题行（第%2行）有合并单元格 %3，"
@@ -245,11 +380,9 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
         if (!name.isEmpty())
             named[c.column] = name;
     }
-    for (const RawRow& r : std::as_const(raw.rows)) {
-        for (const RawCell& c : r.cells) {
-            if (!blank(c.cell) && !named.count(c.column))
-                named[c.column] = columnLetters(c.column) + u"列"_s;
-        }
+    for (size_t column = 0; column < m_dataColumns.size(); ++column) {
+        if (m_dataColumns[column] && !named.count(int(column)))
+            named[int(column)] = columnLetters(int(column)) + u"列"_s;
     }
     if (named.size() > size_t(maxSheetColumns))
         return failWith(
@@ -277,9 +410,10 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
     sheet->name = raw.name;
     sheet->headers = headers;
     sheet->columnsAt = columns;
+    sheet->rowCount = m_rowCount;
     sheet->rows.clear();
-    sheet->rows.reserve(raw.rows.size());
-    for (RawRow& r : raw.rows) {
+    sheet->rows.reserve(m_rows.size());
+    for (RawRow& r : m_rows) {
         SheetRow out;
         out.number = r.number;
         out.cells.resize(columns.size());
@@ -291,7 +425,17 @@ bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
         r.cells = {}; // the sheet's rows grow as the raw ones go
         sheet->rows.append(std::move(out));
     }
+    m_rows.clear();
     return true;
+}
+
+bool buildSheet(RawSheet raw, Sheet* sheet, QString* error)
+{
+    SheetBuilder builder(true);
+    for (RawRow& r : raw.rows)
+        builder.add(std::move(r));
+    raw.rows.clear();
+    return builder.finish(raw, sheet, error);
 }
 
 QString columnLetters(int column)

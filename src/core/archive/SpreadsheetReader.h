@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+#include <vector>
+
 namespace hrm {
 
 // One cell of a worksheet as the file holds it. A number cell whose format shows a date comes
@@ -53,7 +56,8 @@ struct Sheet
     QString name;         // the worksheet's name; for CSV the file's base name
     QStringList headers;  // column names, left to right
     QList<int> columnsAt; // each header's column in the spreadsheet (0 = A)
-    QList<SheetRow> rows;
+    QList<SheetRow> rows; // empty when only the layout was read
+    int rowCount = 0;     // data rows, whether kept or not
 
     int headerIndex(const QString& header) const; // exact match, -1 when absent
 };
@@ -72,6 +76,21 @@ constexpr int maxSheetColumns = 60;
 // without byte-order mark, or GBK when the bytes are not valid UTF-8). Nothing outside the
 // file is started. On failure `error` says what is wrong with the file, in the user's words.
 bool readSpreadsheet(const QString& fileName, Sheet* sheet, QString* error);
+
+// The same reading and checks, keeping no row: `sheet` gets the name, headers, columns and the
+// number of data rows. Memory stays the same however long the sheet is.
+bool readSpreadsheetLayout(const QString& fileName, Sheet* sheet, QString* error);
+
+// A data row as it is read, its cells in the layout's header order; false (with a message in
+// `error`) stops the reading.
+using SheetRowSink = std::function<bool(const SheetRow& row, QString* error)>;
+
+// Reads the data rows of a file whose layout readSpreadsheetLayout() gave, handing each to
+// `sink` as it comes, none kept. A file that no longer has that layout (its header row or its
+// number of rows changed since) fails, possibly after some rows were handed: a caller keeps
+// what it did with them only when this returns true.
+bool readSpreadsheetRows(const QString& fileName, const Sheet& layout, const SheetRowSink& sink,
+                         QString* error);
 
 // The pieces the format readers share, open for tests.
 namespace sheetdetail {
@@ -106,9 +125,38 @@ struct RawRow
 struct RawSheet
 {
     QString name;
-    QList<RawRow> rows;      // in row order
+    QList<RawRow> rows;      // in row order, unless a sink takes them
     QList<CellRange> merges; // merged blocks, where the format records them (.xlsx)
+
+    // When set, each row goes to the sink as it is read instead of into `rows`; a sink that
+    // returns false stops the reader, which then fails with `stopError`.
+    std::function<bool(RawRow&&)> sink;
+    QString stopError;
+    int lastNumber = 0; // the number of the last row read
+
+    bool add(RawRow&& row); // false when the sink stopped the reading
 };
+
+// Takes rows as a reader gives them and applies the column rules of Sheet: wholly empty rows
+// are left out, the first other row is the header. Rows are kept only with `keepRows`.
+class SheetBuilder
+{
+public:
+    explicit SheetBuilder(bool keepRows) : m_keepRows(keepRows) {}
+    void add(RawRow&& row);
+    bool finish(const RawSheet& raw, Sheet* sheet, QString* error);
+
+private:
+    bool m_keepRows;
+    bool m_hasHeader = false;
+    RawRow m_header;
+    std::vector<bool> m_dataColumns; // columns with something in a data row
+    QList<RawRow> m_rows;
+    int m_rowCount = 0;
+};
+
+// Whether a row has nothing but empty cells and cells of blanks.
+bool isBlankRow(const RawRow& row);
 
 // What the walk over a 97-2003 workbook's containers found.
 struct XlsLayout
@@ -133,6 +181,25 @@ bool readCsv(const QString& fileName, RawSheet* raw, QString* error);
 // Splits CSV text (RFC 4180: comma separated, fields in double quotes may hold commas, line
 // breaks and doubled quotes) into rows numbered from 1.
 bool parseCsv(const QString& text, RawSheet* raw, QString* error);
+
+// The same, fed a piece at a time: every piece but the last ends just after a line break.
+class CsvParser
+{
+public:
+    explicit CsvParser(RawSheet* raw);
+    bool feed(QStringView text, bool last, QString* error);
+
+private:
+    bool endRow();
+
+    RawSheet* m_raw;
+    RawRow m_row;
+    int m_column = 0;         // of the field being read
+    QString m_quoted;         // the text of a quoted field so far
+    bool m_inQuotes = false;  // inside a quoted field
+    bool m_wasQuoted = false; // the current field began with a quote
+    int m_quoteRow = 0;       // where the open quote began, for the message
+};
 // UTF-8 (byte-order mark dropped) when the bytes are valid UTF-8, otherwise GBK. UTF-16 with
 // a byte-order mark is read too.
 bool decodeText(const QByteArray& bytes, QString* text, QString* error);

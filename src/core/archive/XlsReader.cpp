@@ -135,7 +135,9 @@ bool readXls(const QString& fileName, RawSheet* raw, QString* error)
         return failWith(whyNot(rc));
 
     raw->rows.clear();
-    raw->rows.reserve(int(rows));
+    raw->lastNumber = 0;
+    if (!raw->sink)
+        raw->rows.reserve(int(rows));
     for (unsigned int r = 0; r < rows; ++r) {
         RawRow row;
         row.number = int(r) + 1;
@@ -145,7 +147,8 @@ bool readXls(const QString& fileName, RawSheet* raw, QString* error)
                 return failWith(u"第%1行第%2列：%3"_s.arg(r + 1).arg(columnLetters(c), whyNot(rc)));
             row.put(c, cellOf(v));
         }
-        raw->rows.append(std::move(row));
+        if (!raw->add(std::move(row)))
+            return false;
     }
     return true;
 }

@@ -312,23 +312,25 @@ bool readXlsx(const QString& fileName, RawSheet* raw, QString* error)
     raw->name = sheetName;
     raw->rows.clear();
     raw->merges.clear();
+    raw->lastNumber = 0;
     QXmlStreamReader xml(file.get());
     RawRow row;
     bool inRow = false;
     int column = -1;
     const auto finishRow = [&] {
-        if (inRow)
-            raw->rows.append(std::move(row));
+        const bool go = !inRow || raw->add(std::move(row));
         row = RawRow();
         inRow = false;
+        return go;
     };
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = xml.name();
         if (name == u"row") {
-            finishRow();
-            const int previous = raw->rows.isEmpty() ? 0 : raw->rows.constLast().number;
+            if (!finishRow())
+                return false;
+            const int previous = raw->lastNumber;
             const QStringView r = xml.attributes().value("r"_L1);
             row.number = r.isEmpty() ? previous + 1 : r.toInt();
             if (row.number <= previous)
@@ -405,7 +407,8 @@ bool readXlsx(const QString& fileName, RawSheet* raw, QString* error)
             raw->merges << m;
         }
     }
-    finishRow();
+    if (!finishRow())
+        return false;
     if (xml.hasError())
         return damaged(sheetPart, xml.errorString());
     return true;

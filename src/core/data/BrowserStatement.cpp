@@ -66,7 +66,36 @@ bool BrowserStatement::setFind(const QString& table, const QList<FindField>& fie
     }
     const QString column = fields.at(fieldIndex).column;
     m_findParams.clear();
+    m_findOrder.clear();
+    m_findQualifier.clear();
     m_findSql = def->listSelect();
+    const QString narrowIndex = def->key + QStringLiteral(", ") + column;
+    if (mode == FindMode::Contains && !text.isEmpty() && m_condition.isEmpty() &&
+        def->indexes.contains(narrowIndex, Qt::CaseInsensitive)) {
+        // A contains-find cannot seek, so it reads the narrow index over the key and the
+        // column, in the key's order (the table's), and fetches only the rows that match:
+        // a rare text costs a pass over the index rather than over the table, and a common one
+        // gives its first screen after a few rows of it.
+        QString shown = def->listSelect().mid(int(qstrlen("select ")));
+        shown.truncate(shown.lastIndexOf(QStringLiteral(" from ")));
+        if (shown == u'*') {
+            shown = QStringLiteral("t.*");
+        } else {
+            QStringList columns = shown.split(u',');
+            for (QString& c : columns)
+                c.prepend(QStringLiteral("t."));
+            shown = columns.join(u',');
+        }
+        m_findSql = QStringLiteral("select %1 from %2 f inner join %2 t on t.%3=f.%3 where f.%4 "
+                                   "like :_FindText escape '%5'")
+                        .arg(shown, def->name, def->key, column, likeEscape());
+        m_findParams.insert(QStringLiteral("_FindText"), containsPattern(text));
+        m_findOrder = QStringLiteral("order by f.") + def->key;
+        m_findQualifier = QStringLiteral("t.");
+        m_find = true;
+        m_sortColumn.clear();
+        return true;
+    }
     if (mode == FindMode::Exact) {
         m_findSql += QStringLiteral(" where ") + column + QStringLiteral("=:_FindText");
         m_findParams.insert(QStringLiteral("_FindText"), text);
@@ -126,8 +155,8 @@ QString BrowserStatement::wherePart() const
 QString BrowserStatement::orderPart() const
 {
     if (m_sortColumn.isEmpty())
-        return m_find ? QString() : m_order;
-    return QStringLiteral("order by ") + m_sortColumn +
+        return m_find ? m_findOrder : m_order;
+    return QStringLiteral("order by ") + (m_find ? m_findQualifier : QString()) + m_sortColumn +
            (m_sortDescending ? QStringLiteral(" DESC") : QString());
 }
 
@@ -147,6 +176,18 @@ SqlStatement BrowserStatement::statement() const
     const QString order = orderPart();
     if (!order.isEmpty())
         st.sql += u'\n' + order;
+    return st;
+}
+
+SqlStatement BrowserStatement::listsKeyStatement(const QString& keyColumn,
+                                                 const QVariant& key) const
+{
+    SqlStatement st = statement();
+    if (!isPlainIdentifier(keyColumn))
+        return {};
+    st.sql = QStringLiteral("select count(*) from (") + st.sql +
+             QStringLiteral(") listed where listed.") + keyColumn + QStringLiteral("=:_ListedKey");
+    st.params.insert(QStringLiteral("_ListedKey"), key);
     return st;
 }
 

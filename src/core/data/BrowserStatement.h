@@ -86,6 +86,10 @@ public:
     QString orderPart() const; // the sort when there is one, otherwise the base's order part
 
     SqlStatement statement() const;
+    // Whether the current statement lists the row whose `keyColumn` (a plain name from code)
+    // is `key`: one row with one count, 0 or 1. Lets a list return to a saved row that no
+    // longer belongs to it without fetching every row first.
+    SqlStatement listsKeyStatement(const QString& keyColumn, const QVariant& key) const;
 
     // The find text as a like pattern that matches it literally somewhere in the column.
     static QString containsPattern(const QString& text);
@@ -105,6 +109,8 @@ private:
     bool m_find = false;
     QString m_findSql;
     QVariantMap m_findParams;
+    QString m_findOrder;     // the find's own order, when it has one
+    QString m_findQualifier; // what a sort column of the find's rows is qualified with
 
     QString m_sortColumn;
     bool m_sortDescending = true;

@@ -93,7 +93,9 @@ Cols masterColumns()
 QList<TableDef> employeeTables()
 {
     QList<TableDef> t;
-    t << linked(u"rs_Ygxx"_s, rowKey, masterColumns())
+    // The find panel's contains-finds read these narrow indexes rather than the table.
+    t << linked(u"rs_Ygxx"_s, rowKey, masterColumns(),
+                {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s})
       << linked(u"rs_Lzyg"_s, rowKey, masterColumns());
 
     // Archive sub-records.

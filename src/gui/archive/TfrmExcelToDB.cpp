@@ -202,7 +202,7 @@ bool TfrmExcelToDB::openFile()
     m_file->setText(u"%1：工作表“%2”，%3列，%4行数据"_s.arg(
         QFileInfo(fileName).fileName(), m_import.sheet().name,
         QString::number(m_import.sheet().headers.size()),
-        QString::number(m_import.sheet().rows.size())));
+        QString::number(m_import.sheet().rowCount)));
     m_start->setEnabled(true);
     return true;
 }
@@ -244,7 +244,7 @@ bool TfrmExcelToDB::startImport()
         const QString text = assignedText(r);
         m_import.assign(r, text == notSetText() ? QString() : text);
     }
-    const int total = int(m_import.sheet().rows.size());
+    const int total = int(m_import.sheet().rowCount);
     if (total == 0) {
         MessageBox::information(
             this, u"工作表“%1”里只有标题行，没有可导入的数据。"_s.arg(m_import.sheet().name));

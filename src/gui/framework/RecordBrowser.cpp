@@ -586,10 +586,21 @@ bool RecordBrowser::selectKey(const QVariant& key)
     if (k < 0 || !key.isValid())
         return false;
     const int column = m_gridView->visibleColumnsInOrder().value(0);
+    bool listed = false; // known to be among the rows still to fetch
     for (int r = 0;; ++r) {
         if (r >= m_model->rowCount()) {
             if (!m_model->canFetchMore())
                 return false;
+            // A row the list no longer holds (an edit moved it out of the filter or the find)
+            // is not searched for through every row of a long list.
+            if (!listed) {
+                const SqlStatement st =
+                    m_statement.listsKeyStatement(m_model->record().fieldName(k), key);
+                const auto count = dmHRM().conn.scalar(st.sql, st.params);
+                if (count && count->toInt() == 0)
+                    return false;
+                listed = true;
+            }
             m_model->fetchMore();
             if (r >= m_model->rowCount())
                 return false;

@@ -61,6 +61,8 @@ private slots:
     void headerRules();
     void unassignedImportAppendsEmptyRows();
     void cancelLeavesTableAsBefore();
+    void longFileStreamsIntoTheTable_data();
+    void longFileStreamsIntoTheTable();
     void mappingIsCheckedAgainstTheTable_data();
     void mappingIsCheckedAgainstTheTable();
     void badFiles_data();
@@ -147,10 +149,10 @@ void tst_Import::wideRowsStaySmall()
     const Sheet& sheet = imp.sheet();
     QCOMPARE(sheet.headers, (QStringList{u"员工工号"_s, u"姓名"_s, u"备注"_s}));
     QCOMPARE(sheet.columnsAt, (QList<int>{0, 1, 16383}));
-    QCOMPARE(sheet.rows.size(), 300);
-    QCOMPARE(sheet.rows.last().cells.at(2).text, u"x"_s);
+    QCOMPARE(sheet.rowCount, 300);
     imp.assign(imp.targetIndex(u"Jl"_s), u"备注"_s);
     QCOMPARE(imp.run().rows, 300);
+    QCOMPARE(dmHRM().conn.scalar(u"select count(*) from rs_Ygxx where Jl='x'"_s)->toInt(), 300);
     const long grown = peakKilobytes() - before;
     QVERIFY2(grown < 64 * 1024, qPrintable(u"%1 KB"_s.arg(grown)));
 }
@@ -456,6 +458,62 @@ void tst_Import::cancelLeavesTableAsBefore()
     QVERIFY(outcome.ok());
     QCOMPARE(seen.last(), 1000);
     QCOMPARE(count(), 1000);
+}
+
+void tst_Import::longFileStreamsIntoTheTable_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::newRow("utf-8") << QByteArray("UTF-8");
+    QTest::newRow("gbk") << QByteArray("GB18030");
+}
+
+// A file of several read pieces goes into the table row by row (none kept; bench_Import
+// measures the memory), cells that span a piece's end come whole, and a file changed after it
+// was opened is refused as a whole.
+void tst_Import::longFileStreamsIntoTheTable()
+{
+    QFETCH(QByteArray, encoding);
+    const int rows = 30000;
+    QString text = u"员工工号,姓名,个人简历\r\n"_s;
+    for (int i = 1; i <= rows; ++i)
+        text +=
+            u"%1,员工%1,\"第一行，\"\"引号\"\"\r\n第二行%2\"\r\n"_s.arg(i).arg(QString(40, u'长'));
+    QStringEncoder encoder(encoding.constData());
+    const QByteArray bytes = encoder(text);
+    QVERIFY(bytes.size() > 3 * 1024 * 1024);
+    const QString file = writeFile(u"long-"_s + QString::fromLatin1(encoding) + u".csv"_s, bytes);
+
+    EmployeeImport imp(dmHRM().conn);
+    QString error;
+    QVERIFY2(imp.loadMapping(&error) && imp.openFile(file, &error), qPrintable(error));
+    QCOMPARE(imp.sheet().rowCount, rows);
+    QVERIFY(imp.sheet().rows.isEmpty());
+    const ImportOutcome outcome = imp.run();
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(outcome.rows, rows);
+    const QString remark = u"第一行，\"引号\"\n第二行"_s + QString(40, u'长');
+    QCOMPARE(dmHRM()
+                 .conn
+                 .scalar(u"select count(*) from rs_Ygxx where Jl=:_jl and Ygxm like '员工%'"_s,
+                         {{u"_jl"_s, remark}})
+                 ->toInt(),
+             rows);
+    QCOMPARE(dump(u"Yggh"_s).last(), QString::number(rows));
+
+    // Changed between opening and importing: one row more, or another header.
+    QVERIFY(dmHRM().conn.exec(u"delete from rs_Ygxx"_s));
+    const QByteArray extraRow = encoder(u"9,x,y\r\n"_s);
+    const QByteArray nameHeader = encoder(u"姓名"_s);
+    for (const QByteArray& changed :
+         QList<QByteArray>{bytes + extraRow, QByteArray(bytes).replace(nameHeader, "xm")}) {
+        QVERIFY2(imp.openFile(file, &error), qPrintable(error));
+        writeFile(QFileInfo(file).fileName(), changed);
+        const ImportOutcome refused = imp.run();
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error.contains(u"改动"_s), qPrintable(refused.error));
+        QCOMPARE(count(), 0);
+        writeFile(QFileInfo(file).fileName(), bytes);
+    }
 }
 
 void tst_Import::mappingIsCheckedAgainstTheTable_data()

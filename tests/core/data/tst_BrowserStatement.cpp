@@ -4,11 +4,14 @@
 #include "core/data/SortCycle.h"
 #include "core/db/Dataset.h"
 #include "core/db/JetSql.h"
+#include "core/db/Schema.h"
 #include "core/db/TdmHRM.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace hrm;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -35,6 +38,7 @@ private slots:
     void findMatchesTextLiterally();
     void findIgnoresBaseAndRefusesForeignColumns();
     void conditionStaysWithFiltersAndFinds();
+    void employeeFindReadsTheNarrowIndex();
     void escapeSurvivesTranslation();
     void sortRunsInTheDatabaseAndIsDroppedByReload();
     void sortCycle();
@@ -255,6 +259,74 @@ void tst_BrowserStatement::findIgnoresBaseAndRefusesForeignColumns()
     b.resetFilter();
     QVERIFY(!b.isFind());
     QCOMPARE(names(b.statement()).size(), 6);
+}
+
+// The employee list's contains-finds go through the narrow key-and-column indexes: the rows
+// come in the table's order, the text stays bound and literal, and a sort still applies.
+void tst_BrowserStatement::employeeFindReadsTheNarrowIndex()
+{
+    Database& db = dmHRM().conn;
+    const QStringList people{u"张三"_s, u"李四"_s, u"100%张"_s, u"a_b"_s, u"王张"_s, u"O'Brien"_s};
+    for (int i = 0; i < people.size(); ++i)
+        QVERIFY(db.exec(u"insert into rs_Ygxx (Yggh, Ygxm, Bmmc, Sfzh) values (:y, :m, '部', :s)"_s,
+                        {{u"y"_s, u"E%1"_s.arg(9 - i)},
+                         {u"m"_s, people.at(i)},
+                         {u"s"_s, u"11010%1"_s.arg(i)}}));
+    const auto restore = qScopeGuard([&db] { db.exec(u"delete from rs_Ygxx"_s); });
+    const QList<FindField> fields{{u"姓名"_s, u"Ygxm"_s}, {u"身份证号"_s, u"Sfzh"_s}};
+    const auto found = [&db](const SqlStatement& st) {
+        QStringList out;
+        Dataset ds(db);
+        ds.setSql(st.sql);
+        ds.bindAll(st.params);
+        if (!ds.open())
+            return QStringList{ds.lastError()};
+        while (ds.next())
+            out << ds.value(u"Ygxm"_s).toString();
+        return out;
+    };
+
+    BrowserStatement b(schema::findTable(u"rs_Ygxx"_s)->listSelect());
+    QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
+    QCOMPARE(found(b.statement()), (QStringList{u"张三"_s, u"100%张"_s, u"王张"_s}));
+    QVERIFY(b.setSort(u"Yggh"_s, false, {u"Yggh"_s, u"Ygxm"_s}));
+    QCOMPARE(found(b.statement()), (QStringList{u"王张"_s, u"100%张"_s, u"张三"_s}));
+    for (const auto& [text, names] : {std::pair{u"%"_s, QStringList{u"100%张"_s}},
+                                      {u"_"_s, {u"a_b"_s}},
+                                      {u"o'b"_s, {u"O'Brien"_s}},
+                                      {u"' or '1'='1"_s, {}}}) {
+        QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, text, BrowserStatement::FindMode::Contains));
+        QCOMPARE(found(b.statement()), names);
+    }
+    QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 1, u"0103"_s, BrowserStatement::FindMode::Contains));
+    QCOMPARE(found(b.statement()), QStringList{u"a_b"_s});
+
+    // Whether a saved row is still in the list, asked of the list's own statement.
+    QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
+    const auto listed = [&db, &b](const QString& yggh) {
+        const QVariant key =
+            db.scalar(u"select RowKey from rs_Ygxx where Yggh=:y"_s, {{u"y"_s, yggh}})
+                .value_or(QVariant());
+        const SqlStatement st = b.listsKeyStatement(u"RowKey"_s, key);
+        return db.scalar(st.sql, st.params).value_or(-1).toInt();
+    };
+    QCOMPARE(listed(u"E9"_s), 1); // 张三
+    QCOMPARE(listed(u"E8"_s), 0); // 李四
+    b.resetFilter();
+    QCOMPARE(listed(u"E8"_s), 1);
+    QVERIFY(b.listsKeyStatement(u"RowKey) or (1=1"_s, 1).sql.isEmpty());
+
+    if (db.dialect() == Dialect::SQLite) {
+        QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
+        const EngineStatement st = JetSql::translate(b.statement().sql, db.dialect());
+        QSqlQuery plan(db.connection());
+        QVERIFY(plan.exec(u"explain query plan "_s + QString(st.sql).replace(u'?', u"'x'"_s)));
+        QStringList steps;
+        while (plan.next())
+            steps << plan.value(3).toString();
+        QVERIFY2(steps.join(u'\n').contains(u"COVERING INDEX ix_rs_Ygxx_RowKey_Ygxm"_s),
+                 qPrintable(steps.join(u'\n')));
+    }
 }
 
 void tst_BrowserStatement::escapeSurvivesTranslation()
