@@ -254,10 +254,7 @@ BrowserConfig TfrmBxxx::config()
     c.gridName = u"grdBxxx"_s;
     c.gridCaption = u"员工保险信息列表"_s;
     c.editRight = u"N14"_s;
-    c.deleteQuestion.text = u"您确定要删除选中的保险信息吗？"_s;
-    c.deleteQuestion.caption = u"提示"_s;
-    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
-    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的保险信息吗？"_s, u"提示"_s);
     c.findFields = {
         {u"在岗状态"_s, u"Zgzt"_s}, {u"员工工号"_s, u"Yggh"_s},    {u"员工姓名"_s, u"Ygxm"_s},
         {u"员工性别"_s, u"Ygxb"_s}, {u"员工学历"_s, u"Ygxl"_s},    {u"身份证号"_s, u"Sfzh"_s},

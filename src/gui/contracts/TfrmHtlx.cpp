@@ -51,10 +51,7 @@ ShortListConfig TfrmHtlx::config()
     c.columns = {name, term};
     c.editRight = EditRight;
     c.editor = [](QWidget* parent) { return new TfrmHtlxInfo(parent); };
-    c.deleteQuestion.text = u"您确定要删除选中的合同类型信息吗？"_s;
-    c.deleteQuestion.caption = u"提示"_s;
-    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
-    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的合同类型信息吗？"_s, u"提示"_s);
     return c;
 }
 

@@ -103,11 +103,8 @@ BrowserConfig TfrmHtxq::config()
     c.gridName = u"grdHtxq"_s;
     c.gridCaption = u"合同续签信息列表"_s;
     c.editRight = u"N12"_s;
-    c.deleteQuestion.text = u"您确定要删除当前选中的续签信息吗？"_s;
-    c.deleteQuestion.caption = u"删除确认"_s;
-    c.deleteQuestion.icon = QMessageBox::Information;
-    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
-    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除当前选中的续签信息吗？"_s, u"删除确认"_s,
+                                             QMessageBox::Information);
     c.findFields = {{u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s},
                     {u"员工性别"_s, u"Ygxb"_s}, {u"所属部门"_s, u"Bmmc"_s},
                     {u"员工职务"_s, u"Ygzw"_s}, {u"合同编号"_s, u"Htbh"_s},

@@ -129,10 +129,7 @@ BrowserConfig TfrmHtxx::config()
     c.gridCaption = u"员工合同信息列表"_s;
     // Deleting a contract needs the edit right like every other change of it.
     c.editRight = EditRight;
-    c.deleteQuestion.text = u"您确定要删除选中的合同信息吗？"_s;
-    c.deleteQuestion.caption = u"提示"_s;
-    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
-    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的合同信息吗？"_s, u"提示"_s);
     c.findFields = {
         {u"合同状态"_s, u"Htzt"_s}, {u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s},
         {u"员工性别"_s, u"Ygxb"_s}, {u"所属部门"_s, u"Bmmc"_s}, {u"员工职务"_s, u"Ygzw"_s},

@@ -98,6 +98,14 @@ struct DeleteQuestion
 
     // Asks it about `row`; true when the answer is Ok or Yes.
     bool ask(QWidget* parent, const QVariantMap& row = {}) const;
+
+    // The question most windows ask: Yes or No, No unless told otherwise.
+    static DeleteQuestion yesNo(const QString& text, const QString& caption,
+                                QMessageBox::Icon icon = QMessageBox::Question,
+                                QMessageBox::StandardButton defaultButton = QMessageBox::No)
+    {
+        return {text, caption, icon, QMessageBox::Yes | QMessageBox::No, defaultButton, {}};
+    }
 };
 
 // What sets one record browser apart: a plain declaration of values.

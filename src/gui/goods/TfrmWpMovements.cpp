@@ -29,12 +29,8 @@ QList<FindField> issueFindFields()
 
 DeleteQuestion issueDeleteQuestion()
 {
-    return {u"您确定要删除选中的信息吗？"_s,
-            MessageBox::captionInformation(),
-            QMessageBox::Information,
-            QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::No,
-            {}};
+    return DeleteQuestion::yesNo(u"您确定要删除选中的信息吗？"_s, MessageBox::captionInformation(),
+                                 QMessageBox::Information);
 }
 
 std::optional<QVariantMap> pickGoods(QWidget* parent)
@@ -126,12 +122,9 @@ BrowserConfig TfrmWpcg::config()
     c.gridName = u"grdWpcg"_s;
     c.gridCaption = u"物品入库信息列表"_s;
     c.editRight = u"N26"_s;
-    c.deleteQuestion = {u"您确定要删除选中的记录吗？"_s,
-                        MessageBox::captionInformation(),
-                        QMessageBox::Question,
-                        QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::Yes,
-                        {}};
+    c.deleteQuestion =
+        DeleteQuestion::yesNo(u"您确定要删除选中的记录吗？"_s, MessageBox::captionInformation(),
+                              QMessageBox::Question, QMessageBox::Yes);
     c.findFields = {{u"物品编号"_s, u"wpID"_s},
                     {u"物品名称"_s, u"wpmc"_s},
                     {u"物品类型"_s, u"wplx"_s},

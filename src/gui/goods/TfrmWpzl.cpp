@@ -96,12 +96,9 @@ BrowserConfig TfrmWpzl::config()
     c.gridName = u"grdWpzl"_s;
     c.gridCaption = u"物品资料列表"_s;
     c.editRight = EditRight;
-    c.deleteQuestion = {u"您确定要删除选中的记录吗？"_s,
-                        MessageBox::captionInformation(),
-                        QMessageBox::Question,
-                        QMessageBox::Yes | QMessageBox::No,
-                        QMessageBox::Yes,
-                        {}};
+    c.deleteQuestion =
+        DeleteQuestion::yesNo(u"您确定要删除选中的记录吗？"_s, MessageBox::captionInformation(),
+                              QMessageBox::Question, QMessageBox::Yes);
     c.findFields = goodsFindFields();
     c.tree = BrowserTree::Custom;
     c.editor = [](QWidget* parent) {

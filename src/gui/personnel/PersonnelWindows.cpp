@@ -36,13 +36,7 @@ BrowserConfig personnelBrowser(const PersonnelList& list, const QList<FindField>
 
 DeleteQuestion personnelDeleteQuestion()
 {
-    DeleteQuestion q;
-    q.text = u"您确定要删除选中信息吗？"_s;
-    q.caption = u"提示"_s;
-    q.icon = QMessageBox::Question;
-    q.buttons = QMessageBox::Yes | QMessageBox::No;
-    q.defaultButton = QMessageBox::No;
-    return q;
+    return DeleteQuestion::yesNo(u"您确定要删除选中信息吗？"_s, u"提示"_s);
 }
 
 void addPersonnelSettings(BrowserConfig& config, const QString& entryText, int dictionaryIndex,

@@ -60,10 +60,8 @@ BrowserConfig TfrmYgfz::config()
     c.gridName = u"grdFzxx"_s;
     c.gridCaption = u"员工复职信息列表"_s;
     c.editRight = u"N18"_s;
-    c.deleteQuestion.text = u"您确定要删除选中的员工复职信息吗？"_s;
-    c.deleteQuestion.caption = MessageBox::captionInformation();
-    c.deleteQuestion.buttons = QMessageBox::Yes | QMessageBox::No;
-    c.deleteQuestion.defaultButton = QMessageBox::No;
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的员工复职信息吗？"_s,
+                                             MessageBox::captionInformation());
     c.findFields = {
         {u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s}, {u"员工性别"_s, u"Ygxb"_s},
         {u"所属部门"_s, u"Bmmc"_s}, {u"员工职务"_s, u"Ygzw"_s}, {u"复职类型"_s, u"Fzlx"_s},

@@ -38,16 +38,6 @@ int dictionaryIndex(const QString& table)
     return 0;
 }
 
-DeleteQuestion yesNoQuestion(const QString& text)
-{
-    DeleteQuestion q;
-    q.text = text;
-    q.caption = MessageBox::captionInformation();
-    q.buttons = QMessageBox::Yes | QMessageBox::No;
-    q.defaultButton = QMessageBox::No;
-    return q;
-}
-
 // The employees who have left, as the second page lists them: the window's own tool bar, tree
 // and status bar serve it, so it shows only its find panel and its list.
 class LeftEmployeeList : public RecordBrowser
@@ -74,8 +64,9 @@ public:
         c.gridName = u"grdLzyg"_s;
         c.gridCaption = u"员工信息列表"_s;
         c.editRight = u"N16"_s;
-        c.deleteQuestion = yesNoQuestion(u"您确定要删除选中的离职员工信息吗？\r\n"_s
-                                         u"删除后此员工信息将不能再恢复！"_s);
+        c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的离职员工信息吗？\r\n"_s
+                                                 u"删除后此员工信息将不能再恢复！"_s,
+                                                 MessageBox::captionInformation());
         c.findFields = employeeFindFields();
         c.firstFindField = 1; // the employee number
         c.findTable = u"rs_Lzyg"_s;
@@ -150,7 +141,8 @@ BrowserConfig TfrmYglz::config()
     c.gridCaption = u"离职信息列表"_s;
     c.columns = resignationColumns;
     c.editRight = u"N16"_s;
-    c.deleteQuestion = yesNoQuestion(u"您确定要删除选中的员工离职信息吗？"_s);
+    c.deleteQuestion = DeleteQuestion::yesNo(u"您确定要删除选中的员工离职信息吗？"_s,
+                                             MessageBox::captionInformation());
     c.findFields = {{u"员工工号"_s, u"Yggh"_s}, {u"员工姓名"_s, u"Ygxm"_s},
                     {u"员工性别"_s, u"Ygxb"_s}, {u"所属部门"_s, u"Bmmc"_s},
                     {u"员工职务"_s, u"Ygzw"_s}, {u"离职类型"_s, u"Lzlx"_s},
