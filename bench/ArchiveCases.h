@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Cascades.h"
+#include "core/data/Exporters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,5 +21,11 @@ void renumberCase(benchmark::State& state, Database& db, const TManBaseInfo& sam
 // The employee window's list (every column but the photo) through the lazily fetching
 // dataset: the first 256 rows, in the table's order or ordered by number.
 void listCase(benchmark::State& state, Database& db, bool byNumber);
+
+// The import benchmarks' file: `count` employees under the import mapping's captions, twelve
+// columns with leading zeros, two date spellings, an age, one of forty departments
+// (departmentName) and, every seventh, a remark with a quote and a comma.
+ExportRows employeeRows(qint64 count);
+QString departmentName(qint64 i);
 
 } // namespace hrm::bench

@@ -230,32 +230,8 @@ QString importFile(qint64 count)
     const QString file = folder().filePath(u"employees-%1.csv"_s.arg(count));
     if (QFile::exists(file))
         return file;
-    hrm::ExportRows r;
-    r.headers = {u"员工工号"_s, u"姓名"_s,     u"性别"_s,     u"所属部门"_s,
-                 u"职务"_s,     u"学历"_s,     u"身份证号"_s, u"出生日期"_s,
-                 u"年龄"_s,     u"入职日期"_s, u"联系电话"_s, u"个人简历"_s};
-    r.numeric = {false, false, false, false, false, false, false, false, true};
-    r.expectedRows = count;
-    r.next = [i = qint64(0), count](QStringList& cells) mutable {
-        if (i >= count)
-            return false;
-        cells = {u"%1"_s.arg(i, 6, 10, QLatin1Char('0')),
-                 u"员工%1"_s.arg(i),
-                 i % 2 ? u"男"_s : u"女"_s,
-                 u"第%1车间"_s.arg(i % 40),
-                 u"技术员"_s,
-                 u"本科"_s,
-                 u"1101051990%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 u"1990/%1/%2"_s.arg(i % 12 + 1).arg(i % 28 + 1),
-                 QString::number(20 + i % 40),
-                 u"2015-%1-%2"_s.arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                 u"138%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 i % 7 ? QString() : u"调入，\"优秀\"员工"_s};
-        ++i;
-        return true;
-    };
-    return hrm::exportRows(hrm::ExportFormat::Csv, file, r).ok() ? file : QString();
+    hrm::ExportRows rows = hrm::bench::employeeRows(count);
+    return hrm::exportRows(hrm::ExportFormat::Csv, file, rows).ok() ? file : QString();
 }
 
 void importRows(benchmark::State& state, Engine engine, qint64 rows)

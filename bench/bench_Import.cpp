@@ -1,5 +1,7 @@
 // Employee import: rows per second from a generated CSV file and worksheet into a fresh SQLite
 // database, reading the file included. Run at two sizes, the rate should hold as rows grow.
+#include "ArchiveCases.h"
+
 #include "core/archive/EmployeeImport.h"
 #include "core/data/Exporters.h"
 #include "core/db/Database.h"
@@ -14,44 +16,12 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-// Employees with the mapping's captions as headers: texts with leading zeros, two dates, an
-// age and a department; every seventh has a remark with a quote and a comma.
-hrm::ExportRows employeeRows(qint64 count)
-{
-    hrm::ExportRows r;
-    r.headers = {u"员工工号"_s, u"姓名"_s,     u"性别"_s,     u"所属部门"_s,
-                 u"职务"_s,     u"学历"_s,     u"身份证号"_s, u"出生日期"_s,
-                 u"年龄"_s,     u"入职日期"_s, u"联系电话"_s, u"个人简历"_s};
-    r.numeric = {false, false, false, false, false, false, false, false, true};
-    r.expectedRows = count;
-    r.next = [i = qint64(0), count](QStringList& cells) mutable {
-        if (i >= count)
-            return false;
-        cells = {u"%1"_s.arg(i, 6, 10, QLatin1Char('0')),
-                 u"员工%1"_s.arg(i),
-                 i % 2 ? u"男"_s : u"女"_s,
-                 u"第%1车间"_s.arg(i % 40),
-                 u"技术员"_s,
-                 u"本科"_s,
-                 u"1101051990%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 u"1990/%1/%2"_s.arg(i % 12 + 1).arg(i % 28 + 1),
-                 QString::number(20 + i % 40),
-                 u"2015-%1-%2"_s.arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                 u"138%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 i % 7 ? QString() : u"调入，\"优秀\"员工"_s};
-        ++i;
-        return true;
-    };
-    return r;
-}
-
 void BM_Import(benchmark::State& state, hrm::ExportFormat format)
 {
     QTemporaryDir dir;
     const qint64 rows = state.range(0);
     const QString file = dir.filePath(u"employees."_s + hrm::exportExtension(format));
-    hrm::ExportRows source = employeeRows(rows);
+    hrm::ExportRows source = hrm::bench::employeeRows(rows);
     const hrm::ExportResult written = hrm::exportRows(format, file, source);
     if (!written.ok()) {
         state.SkipWithError(written.error.toUtf8().constData());

@@ -13,6 +13,8 @@
 //              distorts the growth), beside a prepared insert of the same values in one
 //              transaction, also in a process of its own; both give their peak memory
 // Times are medians of several runs; ratios are to the floor of the same run.
+#include "ArchiveCases.h"
+
 #include "core/archive/DemoData.h"
 #include "core/archive/EmployeeImport.h"
 #include "core/data/BrowserStatement.h"
@@ -103,41 +105,6 @@ void exec(QSqlQuery& q, const QString& sql)
 
 // --- import ---------------------------------------------------------------------------------
 
-QString departmentName(qint64 i)
-{
-    return u"第%1车间"_s.arg(i % 40);
-}
-
-hrm::ExportRows employeeRows(qint64 count)
-{
-    hrm::ExportRows r;
-    r.headers = {u"员工工号"_s, u"姓名"_s,     u"性别"_s,     u"所属部门"_s,
-                 u"职务"_s,     u"学历"_s,     u"身份证号"_s, u"出生日期"_s,
-                 u"年龄"_s,     u"入职日期"_s, u"联系电话"_s, u"个人简历"_s};
-    r.numeric = {false, false, false, false, false, false, false, false, true};
-    r.expectedRows = count;
-    r.next = [i = qint64(0), count](QStringList& cells) mutable {
-        if (i >= count)
-            return false;
-        cells = {u"%1"_s.arg(i, 6, 10, QLatin1Char('0')),
-                 u"员工%1"_s.arg(i),
-                 i % 2 ? u"男"_s : u"女"_s,
-                 departmentName(i),
-                 u"技术员"_s,
-                 u"本科"_s,
-                 u"1101051990%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 u"1990/%1/%2"_s.arg(i % 12 + 1).arg(i % 28 + 1),
-                 QString::number(20 + i % 40),
-                 u"2015-%1-%2"_s.arg(i % 12 + 1, 2, 10, QLatin1Char('0'))
-                     .arg(i % 28 + 1, 2, 10, QLatin1Char('0')),
-                 u"138%1"_s.arg(i % 100000000, 8, 10, QLatin1Char('0')),
-                 i % 7 ? QString() : u"调入，\"优秀\"员工"_s};
-        ++i;
-        return true;
-    };
-    return r;
-}
-
 // An empty database with forty departments, made once by the parent so that the import's
 // process does not carry the cost of creating a schema in its peak memory.
 void makeTemplate(const QString& path)
@@ -151,7 +118,7 @@ void makeTemplate(const QString& path)
     exec(q, u"delete from dm_bmxx"_s);
     for (int d = 0; d < 40; ++d)
         exec(q, u"insert into dm_bmxx (ID, PID, Bmmc) values (%1, 0, '%2')"_s.arg(d + 10).arg(
-                    departmentName(d)));
+                    hrm::bench::departmentName(d)));
 }
 
 void newDatabase(hrm::Database& db, const QString& path)
@@ -208,7 +175,7 @@ int floorChild(qint64 rows, const QString& folder)
     if (!q.prepare(
             u"insert into rs_Ygxx (%1) values (%2)"_s.arg(columns.join(u','), marks.join(u','))))
         die(q.lastError().text());
-    hrm::ExportRows source = employeeRows(rows);
+    hrm::ExportRows source = hrm::bench::employeeRows(rows);
     QStringList cells;
     for (qint64 i = 0; source.next(cells); ++i) {
         const QStringList birth = cells.at(7).split(u'/');
@@ -442,7 +409,7 @@ void runSize(int employees, const QString& folder, const QString& self, QList<do
     const qint64 rows = qint64(employees) * 16 / 10;
     const QString file = folder + u"/employees-%1.csv"_s.arg(rows);
     makeTemplate(folder + u"/template.db"_s);
-    hrm::ExportRows source = employeeRows(rows);
+    hrm::ExportRows source = hrm::bench::employeeRows(rows);
     const hrm::ExportResult written = hrm::exportRows(hrm::ExportFormat::Csv, file, source);
     if (!written.ok())
         die(written.error);
