@@ -179,14 +179,43 @@ SqlStatement BrowserStatement::statement() const
     return st;
 }
 
-SqlStatement BrowserStatement::listsKeyStatement(const QString& keyColumn,
-                                                 const QVariant& key) const
+SqlStatement BrowserStatement::orderedStatement(int keyOrdinal) const
 {
     SqlStatement st = statement();
-    if (!isPlainIdentifier(keyColumn))
+    if (keyOrdinal > 0) {
+        st.sql += orderPart().isEmpty() ? QStringLiteral("\norder by ") : QStringLiteral(", ");
+        st.sql += QString::number(keyOrdinal);
+    }
+    return st;
+}
+
+SqlStatement BrowserStatement::columnsStatement() const
+{
+    SqlStatement st = statement();
+    st.sql += QStringLiteral("\nlimit 0");
+    return st;
+}
+
+SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int count) const
+{
+    SqlStatement st = orderedStatement(keyOrdinal);
+    st.sql += QStringLiteral("\nlimit :_PageCount offset :_PageStart");
+    st.params.insert(QStringLiteral("_PageCount"), count);
+    st.params.insert(QStringLiteral("_PageStart"), offset);
+    return st;
+}
+
+SqlStatement BrowserStatement::positionStatement(const QString& keyColumn, int keyOrdinal,
+                                                 const QVariant& key) const
+{
+    if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
         return {};
-    st.sql = QStringLiteral("select count(*) from (") + st.sql +
-             QStringLiteral(") listed where listed.") + keyColumn + QStringLiteral("=:_ListedKey");
+    SqlStatement st = orderedStatement(keyOrdinal);
+    // The rows are numbered as the ordered statement gives them, which is the pages' order.
+    st.sql = QStringLiteral("select numbered._Pos from (select listed.%1 as _Key, "
+                            "row_number() over () - 1 as _Pos from (")
+                 .arg(keyColumn) +
+             st.sql + QStringLiteral(") listed) numbered where numbered._Key=:_ListedKey");
     st.params.insert(QStringLiteral("_ListedKey"), key);
     return st;
 }

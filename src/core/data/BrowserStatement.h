@@ -86,16 +86,28 @@ public:
     QString orderPart() const; // the sort when there is one, otherwise the base's order part
 
     SqlStatement statement() const;
-    // Whether the current statement lists the row whose `keyColumn` (a plain name from code)
-    // is `key`: one row with one count, 0 or 1. Lets a list return to a saved row that no
-    // longer belongs to it without fetching every row first.
-    SqlStatement listsKeyStatement(const QString& keyColumn, const QVariant& key) const;
+
+    // The statements a list reads its rows with a page at a time. `keyOrdinal` is the
+    // position (from 1) of the key among the list's columns: ordering by it after the list's
+    // own order gives rows with equal sort values one order across pages (0: no key column).
+    //
+    // The list's columns, without rows.
+    SqlStatement columnsStatement() const;
+    // `count` rows from `offset` (from 0).
+    SqlStatement pageStatement(int keyOrdinal, qint64 offset, int count) const;
+    // The position (from 0) of the row whose `keyColumn` (a plain name from code) is `key` in
+    // the pages' order: one row, or none when the list does not hold it. Lets a list return to
+    // a saved row without reading the rows before it.
+    SqlStatement positionStatement(const QString& keyColumn, int keyOrdinal,
+                                   const QVariant& key) const;
 
     // The find text as a like pattern that matches it literally somewhere in the column.
     static QString containsPattern(const QString& text);
     static QChar likeEscape() { return u'!'; }
 
 private:
+    SqlStatement orderedStatement(int keyOrdinal) const;
+
     QString m_select;
     QString m_order;
     bool m_hasLeft;

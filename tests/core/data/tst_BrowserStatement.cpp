@@ -41,9 +41,11 @@ private slots:
     void employeeFindReadsTheNarrowIndex();
     void escapeSurvivesTranslation();
     void sortRunsInTheDatabaseAndIsDroppedByReload();
+    void pagesAndPositionsFollowTheListOrder();
     void sortCycle();
 
 private:
+    QStringList columnsOf(const SqlStatement& st);
     QStringList names(const SqlStatement& st);
     test::TempHome m_home;
 };
@@ -263,6 +265,20 @@ void tst_BrowserStatement::findIgnoresBaseAndRefusesForeignColumns()
 
 // The employee list's contains-finds go through the narrow key-and-column indexes: the rows
 // come in the table's order, the text stays bound and literal, and a sort still applies.
+QStringList tst_BrowserStatement::columnsOf(const SqlStatement& st)
+{
+    Dataset ds(dmHRM().conn);
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (!ds.open())
+        return {ds.lastError()};
+    QStringList out;
+    const QSqlRecord rec = ds.record();
+    for (int i = 0; i < rec.count(); ++i)
+        out << rec.fieldName(i);
+    return out;
+}
+
 void tst_BrowserStatement::employeeFindReadsTheNarrowIndex()
 {
     Database& db = dmHRM().conn;
@@ -301,20 +317,22 @@ void tst_BrowserStatement::employeeFindReadsTheNarrowIndex()
     QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 1, u"0103"_s, BrowserStatement::FindMode::Contains));
     QCOMPARE(found(b.statement()), QStringList{u"a_b"_s});
 
-    // Whether a saved row is still in the list, asked of the list's own statement.
+    // Where a saved row stands in the list, asked of the list's own statement.
     QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
-    const auto listed = [&db, &b](const QString& yggh) {
+    const int keyOrdinal = columnsOf(b.columnsStatement()).indexOf(u"RowKey"_s) + 1;
+    QVERIFY(keyOrdinal > 0);
+    const auto position = [&db, &b, keyOrdinal](const QString& yggh) {
         const QVariant key =
             db.scalar(u"select RowKey from rs_Ygxx where Yggh=:y"_s, {{u"y"_s, yggh}})
                 .value_or(QVariant());
-        const SqlStatement st = b.listsKeyStatement(u"RowKey"_s, key);
+        const SqlStatement st = b.positionStatement(u"RowKey"_s, keyOrdinal, key);
         return db.scalar(st.sql, st.params).value_or(-1).toInt();
     };
-    QCOMPARE(listed(u"E9"_s), 1); // 张三
-    QCOMPARE(listed(u"E8"_s), 0); // 李四
+    QCOMPARE(position(u"E7"_s), 1);  // 100%张
+    QCOMPARE(position(u"E8"_s), -1); // 李四 is not found
     b.resetFilter();
-    QCOMPARE(listed(u"E8"_s), 1);
-    QVERIFY(b.listsKeyStatement(u"RowKey) or (1=1"_s, 1).sql.isEmpty());
+    QCOMPARE(position(u"E8"_s), 1);
+    QVERIFY(b.positionStatement(u"RowKey) or (1=1"_s, keyOrdinal, 1).sql.isEmpty());
 
     if (db.dialect() == Dialect::SQLite) {
         QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
@@ -375,6 +393,52 @@ void tst_BrowserStatement::sortRunsInTheDatabaseAndIsDroppedByReload()
     b.resetFilter();
     QVERIFY(b.sortColumn().isEmpty());
     QVERIFY(b.statement().sql.endsWith(QStringLiteral("order by Yggh Desc ")));
+}
+
+// Pages read one after another give the whole list once, in one order, even where rows share
+// their sort values; a row's position is where the pages show it.
+void tst_BrowserStatement::pagesAndPositionsFollowTheListOrder()
+{
+    Database& db = dmHRM().conn;
+    const auto keys = [&db](const SqlStatement& st) {
+        QList<int> out;
+        Dataset ds(db);
+        ds.setSql(st.sql);
+        ds.bindAll(st.params);
+        if (!ds.open())
+            return QList<int>{-1};
+        while (ds.next())
+            out << ds.value(u"RowKey"_s).toInt();
+        return out;
+    };
+    const QStringList listColumns{u"Yggh"_s, u"BmID"_s, u"LzFlag"_s, u"Qsxm"_s};
+    BrowserStatement unordered(u"select * from rs_Shgx"_s);
+    BrowserStatement byBm(u"select * from rs_Shgx"_s, u"order by BmID"_s, true);
+    BrowserStatement sorted(u"select * from rs_Shgx"_s, u"order by Yggh"_s);
+    QVERIFY(sorted.setSort(u"LzFlag"_s, true, listColumns));
+    BrowserStatement found(u"select * from rs_Shgx"_s);
+    QVERIFY(
+        found.setFind(u"rs_Shgx"_s, shgxFind(), 1, u"a"_s, BrowserStatement::FindMode::Contains));
+    QVERIFY(found.setSort(u"BmID"_s, false, listColumns));
+    for (const BrowserStatement* b : {&unordered, &byBm, &sorted, &found}) {
+        const int keyOrdinal = columnsOf(b->columnsStatement()).indexOf(u"RowKey"_s) + 1;
+        QVERIFY(keyOrdinal > 0);
+        const QList<int> all = keys(b->pageStatement(keyOrdinal, 0, 100));
+        QVERIFY(!all.isEmpty() && !all.contains(-1));
+        QList<int> paged;
+        for (int offset = 0; offset < all.size() + 2; offset += 2)
+            paged += keys(b->pageStatement(keyOrdinal, offset, 2));
+        QCOMPARE(paged, all);
+        QCOMPARE(QSet<int>(all.begin(), all.end()).size(), all.size());
+        for (int i = 0; i < all.size(); ++i) {
+            const SqlStatement st = b->positionStatement(u"RowKey"_s, keyOrdinal, all.at(i));
+            QCOMPARE(db.scalar(st.sql, st.params).value_or(-1).toInt(), i);
+        }
+        const SqlStatement missing = b->positionStatement(u"RowKey"_s, keyOrdinal, 100000);
+        QString error;
+        QVERIFY(!db.scalar(missing.sql, missing.params, &error).has_value());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
 }
 
 void tst_BrowserStatement::sortCycle()
