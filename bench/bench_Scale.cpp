@@ -8,6 +8,9 @@
 //              name, department and ID number, for a rare text and a common one, beside the
 //              floor: the first screen's keys through a one-column covering index of the
 //              column, then those rows by key
+//   return     back to a saved row 98% of the way down the employee list, in the database's
+//              order and sorted by name: its position looked up, then its page read, beside
+//              the page read alone (the note gives the old way: reading the list up to it)
 //   import     `rows` = 1.6 x employees CSV rows appended to rs_Ygxx with the departments set,
 //              each size and run in a process of its own (a cold first run beside warm ones
 //              distorts the growth), beside a prepared insert of the same values in one
@@ -277,6 +280,83 @@ void report(const Line& l)
     std::fflush(stdout);
 }
 
+// --- return to a saved row ------------------------------------------------------------------
+
+// The old way: the list read from its start, as a scrollable result, until the key shows.
+int readUpTo(hrm::Database& db, const hrm::SqlStatement& st, int keyColumn, const QVariant& key)
+{
+    hrm::Dataset ds(db);
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (!ds.open())
+        die(ds.lastError());
+    int row = 0;
+    while (ds.seek(row)) {
+        if (ds.value(keyColumn) == key)
+            return row;
+        ++row;
+    }
+    die(u"the saved row is not in the list"_s);
+}
+
+void returnToRow(hrm::Database& db, int employees)
+{
+    const hrm::TableDef* def = hrm::schema::findTable(u"rs_Ygxx"_s);
+    hrm::BrowserStatement unsorted(def->listSelect());
+    hrm::BrowserStatement byName(def->listSelect());
+    QStringList columns;
+    const auto columnsOf = [&db, &columns](const hrm::BrowserStatement& b) {
+        hrm::Dataset ds(db);
+        const hrm::SqlStatement st = b.columnsStatement();
+        ds.setSql(st.sql);
+        if (!ds.open())
+            die(ds.lastError());
+        columns.clear();
+        for (int c = 0; c < ds.record().count(); ++c)
+            columns << ds.record().fieldName(c);
+    };
+    columnsOf(unsorted);
+    if (!byName.setSort(u"Ygxm"_s, false, columns))
+        die(u"no sort by name"_s);
+    const int keyOrdinal = int(columns.indexOf(u"RowKey"_s)) + 1;
+    for (const auto& [what, b] :
+         {std::pair{u"database order"_s, &unsorted}, {u"by name"_s, &byName}}) {
+        const int target = employees * 98 / 100;
+        hrm::Dataset at(db);
+        const hrm::SqlStatement targetSt = b->pageStatement(keyOrdinal, target, 1);
+        at.setSql(targetSt.sql);
+        at.bindAll(targetSt.params);
+        if (!at.open() || !at.next())
+            die(u"no row at "_s + QString::number(target));
+        const QVariant key = at.value(keyOrdinal - 1);
+        at.close();
+        int position = -1;
+        const auto lookUp = [&] {
+            const hrm::SqlStatement st = b->positionStatement(u"RowKey"_s, keyOrdinal, key);
+            position = db.scalar(st.sql, st.params).value_or(-1).toInt();
+            firstScreen(db, b->pageStatement(keyOrdinal, position / 256 * 256, 256));
+        };
+        const auto pageAlone = [&] {
+            firstScreen(db, b->pageStatement(keyOrdinal, target / 256 * 256, 256));
+        };
+        lookUp();
+        pageAlone();
+        const double now = medianMs(5, lookUp);
+        const double floor = medianMs(5, pageAlone);
+        if (position != target)
+            die(u"position %1, expected %2"_s.arg(position).arg(target));
+        int found = -1;
+        const double before = medianMs(1, [&] {
+            found =
+                readUpTo(db, b->pageStatement(keyOrdinal, 0, employees * 2), keyOrdinal - 1, key);
+        });
+        if (found != target)
+            die(u"read up to %1, expected %2"_s.arg(found).arg(target));
+        report({u"return to row, %1"_s.arg(what), employees, now, floor,
+                u"row %1; reading the list up to it: %2 ms"_s.arg(target).arg(before, 0, 'f', 0)});
+    }
+}
+
 void runSize(int employees, const QString& folder, const QString& self, QList<double>* demoCpu)
 {
     const QString path = folder + u"/demo-%1.db"_s.arg(employees);
@@ -401,6 +481,7 @@ void runSize(int employees, const QString& folder, const QString& self, QList<do
         }
     }
     floorDb.close();
+    returnToRow(db, employees);
     db.close();
     QFile::remove(floorPath);
     QFile::remove(path);

@@ -8,7 +8,7 @@
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
-#include "gui/framework/SqlListModel.h"
+#include "gui/framework/SqlPageModel.h"
 #include "gui/framework/TTreeUtils.h"
 #include "gui/framework/TfrmExport.h"
 #include "gui/framework/TfrmGridSet.h"
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
-#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -349,7 +348,7 @@ void RecordBrowser::buildUi()
     auto* gridLayout = new QVBoxLayout(m_gridGroup);
     gridLayout->setContentsMargins(2, 2, 2, 2);
     m_grid = GridView::makeListView(m_gridGroup, m_config.gridName);
-    m_model = new SqlListModel(this);
+    m_model = new SqlPageModel(this);
     m_grid->setModel(m_model);
     m_gridView = new GridView(m_grid);
     gridLayout->addWidget(m_grid);
@@ -519,20 +518,35 @@ bool RecordBrowser::reload(const QVariant& currentKey, int currentRow)
 
 bool RecordBrowser::run(const QVariant& key, int row)
 {
-    const SqlStatement st = m_statement.statement();
-    Dataset ds(dmHRM().conn);
-    ds.setSql(st.sql);
-    ds.bindAll(st.params);
-    if (!ds.open()) {
+    QString error;
+    const SqlStatement columnsSt = m_statement.columnsStatement();
+    Dataset columns(dmHRM().conn);
+    columns.setSql(columnsSt.sql);
+    columns.bindAll(columnsSt.params);
+    bool opened = columns.open();
+    if (opened) {
+        const QSqlRecord rec = columns.record();
+        columns.close();
+        const TableDef* def = schema::findTable(m_config.table);
+        const int keyOrdinal = def ? rec.indexOf(def->key) + 1 : 0;
+        // The pages keep the statement the list was opened with.
+        opened = m_model->open(
+            dmHRM().conn, rec,
+            [statement = m_statement, keyOrdinal](qint64 offset, int count) {
+                return statement.pageStatement(keyOrdinal, offset, count);
+            },
+            &error);
+    } else {
+        error = columns.lastError();
+    }
+    if (!opened) {
         m_model->clear();
-        MessageBox::error(this, ds.lastError());
+        MessageBox::error(this, error);
         reloaded();
         return false;
     }
-    m_model->setQuery(ds.takeQuery());
     if (!(key.isValid() && selectKey(key)) && m_model->rowCount() > 0) {
-        while (row >= m_model->rowCount() && m_model->canFetchMore())
-            m_model->fetchMore();
+        m_model->reach(row);
         const int r = qBound(0, row, m_model->rowCount() - 1);
         m_grid->setCurrentIndex(m_model->index(r, m_gridView->visibleColumnsInOrder().value(0)));
     }
@@ -585,32 +599,21 @@ bool RecordBrowser::selectKey(const QVariant& key)
     const int k = keyColumn();
     if (k < 0 || !key.isValid())
         return false;
-    const int column = m_gridView->visibleColumnsInOrder().value(0);
-    bool listed = false; // known to be among the rows still to fetch
-    for (int r = 0;; ++r) {
-        if (r >= m_model->rowCount()) {
-            if (!m_model->canFetchMore())
-                return false;
-            // A row the list no longer holds (an edit moved it out of the filter or the find)
-            // is not searched for through every row of a long list.
-            if (!listed) {
-                const SqlStatement st =
-                    m_statement.listsKeyStatement(m_model->record().fieldName(k), key);
-                const auto count = dmHRM().conn.scalar(st.sql, st.params);
-                if (count && count->toInt() == 0)
-                    return false;
-                listed = true;
-            }
-            m_model->fetchMore();
-            if (r >= m_model->rowCount())
-                return false;
-        }
-        if (m_model->data(m_model->index(r, k)) == key) {
-            m_grid->setCurrentIndex(m_model->index(r, column));
-            m_grid->scrollTo(m_grid->currentIndex());
-            return true;
-        }
+    int row = m_model->heldRowOf(k, key);
+    if (row < 0) {
+        // Looked up in the list's statement: the rows before it are not read, and a row the
+        // list no longer holds (an edit moved it out of the filter or the find) is not
+        // searched for.
+        const SqlStatement st =
+            m_statement.positionStatement(m_model->record().fieldName(k), k + 1, key);
+        const auto position = dmHRM().conn.scalar(st.sql, st.params);
+        if (!position || !m_model->reach(position->toInt()))
+            return false;
+        row = position->toInt();
     }
+    m_grid->setCurrentIndex(m_model->index(row, m_gridView->visibleColumnsInOrder().value(0)));
+    m_grid->scrollTo(m_grid->currentIndex());
+    return true;
 }
 
 bool RecordBrowser::moveCurrent(int delta)
@@ -619,9 +622,7 @@ bool RecordBrowser::moveCurrent(int delta)
     if (from < 0)
         return false;
     const int to = from + delta;
-    while (to >= m_model->rowCount() && m_model->canFetchMore())
-        m_model->fetchMore();
-    if (to < 0 || to >= m_model->rowCount())
+    if (!m_model->reach(to))
         return false;
     const int column = qMax(m_grid->currentIndex().column(), 0);
     m_grid->setCurrentIndex(m_model->index(to, column));

@@ -3,6 +3,7 @@
 #include "core/data/BrowserStatement.h"
 #include "core/data/GridColumns.h"
 #include "gui/framework/RecordEditor.h"
+#include "gui/framework/SqlPageModel.h"
 
 #include <QDialog>
 #include <QList>
@@ -21,7 +22,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSplitter;
-class QSqlQueryModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
@@ -202,14 +202,14 @@ public:
     void choose();               // picker: "选中跳转", double-click
 
     // The list.
-    QSqlQueryModel* model() const { return m_model; }
+    SqlPageModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
     GridView* gridView() const { return m_gridView; }
     int rowCount() const;   // rows fetched so far
     int currentRow() const; // -1 when the list is empty
     QVariant currentKey() const;
     QVariantMap currentValues() const;   // the current row by column name
-    bool selectKey(const QVariant& key); // fetches on until the row is found
+    bool selectKey(const QVariant& key); // reads the row's page wherever the row stands
     // Moves the current row by `delta` rows, fetching on as needed; false, moving nothing,
     // when that goes past the first or the last row.
     bool moveCurrent(int delta);
@@ -284,7 +284,7 @@ private:
     QSplitter* m_listSplitter = nullptr;
     QTableView* m_grid = nullptr;
     GridView* m_gridView = nullptr;
-    QSqlQueryModel* m_model = nullptr;
+    SqlPageModel* m_model = nullptr;
     QCheckBox* m_leftBox = nullptr;
     QLabel* m_hint = nullptr;
     QVariantMap m_chosen;
