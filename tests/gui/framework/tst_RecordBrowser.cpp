@@ -578,6 +578,48 @@ void tst_RecordBrowser::largeListOpensWithoutFetchingEverything()
                       QPoint(header->sectionViewportPosition(c) + 5, 5));
     QVERIFY(w.rowCount() < 2000);
     QCOMPARE(w.model()->data(w.model()->index(0, c)).toString(), QStringLiteral("000001"));
+
+    // A row far down becomes current by its position; the rows on the way show when scrolled to.
+    const auto keyOf = [](const QString& yggh) {
+        return dmHRM()
+            .conn
+            .scalar(QStringLiteral("select RowKey from rs_Shgx where Yggh=:y"),
+                    {{QStringLiteral("y"), yggh}})
+            .value_or(QVariant());
+    };
+    // The serving rows of the fixture sort among them.
+    const auto rowOf = [](const QString& yggh) {
+        return dmHRM()
+            .conn
+            .scalar(QStringLiteral("select count(*) from rs_Shgx where Yggh<:y and LzFlag=false"),
+                    {{QStringLiteral("y"), yggh}})
+            .value_or(-1)
+            .toInt();
+    };
+    QVERIFY(w.selectKey(keyOf(QStringLiteral("098001"))));
+    QCOMPARE(w.currentRow(), rowOf(QStringLiteral("098001")));
+    QCOMPARE(w.currentValues().value(QStringLiteral("Yggh")).toString(), QStringLiteral("098001"));
+    QCOMPARE(w.model()->data(w.model()->index(rowOf(QStringLiteral("050001")), c)).toString(),
+             QStringLiteral("050001"));
+    QVERIFY(w.moveCurrent(1));
+    QCOMPARE(w.currentValues().value(QStringLiteral("Yggh")).toString(), QStringLiteral("098002"));
+    const int all = rowOf(QStringLiteral("999999"));
+    QVERIFY(w.moveCurrent(all - 1 - w.currentRow()));
+    QVERIFY(!w.moveCurrent(1));
+    QCOMPARE(w.rowCount(), all);
+    QVERIFY(!w.selectKey(-1));
+
+    // Rows with one sort value keep one order from page to page: each row shows once.
+    const int q = w.gridView()->modelColumn(QStringLiteral("Qsxm"));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(q) + 5, 5));
+    QSet<QString> seen;
+    for (int r = 0; r < w.rowCount() || w.model()->canFetchMore(); ++r) {
+        if (r == w.rowCount())
+            w.model()->fetchMore();
+        seen.insert(w.model()->data(w.model()->index(r, c)).toString());
+    }
+    QCOMPARE(seen.size(), all);
     QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from rs_Shgx where Ygxm='x'")));
 }
 
