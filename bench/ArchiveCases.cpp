@@ -1,5 +1,6 @@
 #include "ArchiveCases.h"
 
+#include "core/data/BrowserStatement.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
 
@@ -48,19 +49,28 @@ void renumberCase(benchmark::State& state, Database& db, const TManBaseInfo& sam
 
 void listCase(benchmark::State& state, Database& db, bool byNumber)
 {
-    const QString sql =
-        schema::findTable(u"rs_Ygxx")->listSelect() + (byNumber ? u" order by Yggh"_s : QString());
+    // As the list opens: its columns, then its first page in the list's order.
+    const BrowserStatement b(schema::findTable(u"rs_Ygxx")->listSelect(),
+                             byNumber ? u"order by Yggh"_s : QString());
+    const auto open = [&db, &state](const SqlStatement& st, Dataset& ds) {
+        ds.setSql(st.sql);
+        ds.bindAll(st.params);
+        if (!ds.open())
+            state.SkipWithError(ds.lastError().toUtf8().constData());
+        return ds.isActive();
+    };
     for (auto _ : state) {
-        Dataset list(db);
-        list.setSql(sql);
-        if (!list.open()) {
-            state.SkipWithError(list.lastError().toUtf8().constData());
+        Dataset columns(db);
+        if (!open(b.columnsStatement(), columns))
             return;
-        }
-        const int columns = list.record().count();
+        const int keyOrdinal = columns.record().indexOf(u"RowKey"_s) + 1;
+        Dataset list(db);
+        if (!open(b.pageStatement(keyOrdinal, 0, 256), list))
+            return;
+        const int count = list.record().count();
         int rows = 0;
-        while (rows < 256 && list.next()) {
-            for (int c = 0; c < columns; ++c)
+        while (list.next()) {
+            for (int c = 0; c < count; ++c)
                 benchmark::DoNotOptimize(list.value(c));
             ++rows;
         }

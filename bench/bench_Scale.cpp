@@ -10,7 +10,9 @@
 //              column, then those rows by key
 //   return     back to a saved row 98% of the way down the employee list, in the database's
 //              order and sorted by name: its position looked up, then its page read, beside
-//              the page read alone (the note gives the old way: reading the list up to it)
+//              the page read alone (the note gives the old way: reading the list up to it);
+//              and the first screen sorted by name beside the first screen in the
+//              database's order (the note gives the old way: the whole list sorted)
 //   import     `rows` = 1.6 x employees CSV rows appended to rs_Ygxx with the departments set,
 //              each size and run in a process of its own (a cold first run beside warm ones
 //              distorts the growth), beside a prepared insert of the same values in one
@@ -321,7 +323,8 @@ void returnToRow(hrm::Database& db, int employees)
     const int keyOrdinal = int(columns.indexOf(u"RowKey"_s)) + 1;
     for (const auto& [what, b] :
          {std::pair{u"database order"_s, &unsorted}, {u"by name"_s, &byName}}) {
-        const int target = employees * 98 / 100;
+        const int target =
+            db.scalar(u"select count(*) from rs_Ygxx"_s).value_or(0).toInt() * 98 / 100;
         hrm::Dataset at(db);
         const hrm::SqlStatement targetSt = b->pageStatement(keyOrdinal, target, 1);
         at.setSql(targetSt.sql);
@@ -355,6 +358,15 @@ void returnToRow(hrm::Database& db, int employees)
         report({u"return to row, %1"_s.arg(what), employees, now, floor,
                 u"row %1; reading the list up to it: %2 ms"_s.arg(target).arg(before, 0, 'f', 0)});
     }
+    // A page holds the list's first rows only, where the whole list was sorted before.
+    const double sorted =
+        medianMs(5, [&] { firstScreen(db, byName.pageStatement(keyOrdinal, 0, 256)); });
+    const double unsortedFirst =
+        medianMs(5, [&] { firstScreen(db, unsorted.pageStatement(keyOrdinal, 0, 256)); });
+    const double whole = medianMs(1, [&] { firstScreen(db, byName.statement()); });
+    report(
+        {u"first screen, by name"_s, employees, sorted, unsortedFirst,
+         u"floor: in the database's order; the whole list sorted: %1 ms"_s.arg(whole, 0, 'f', 0)});
 }
 
 void runSize(int employees, const QString& folder, const QString& self, QList<double>* demoCpu)
