@@ -1,6 +1,7 @@
 #include "ArchiveCases.h"
 
 #include "core/data/BrowserStatement.h"
+#include "core/data/ListPages.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
 
@@ -52,29 +53,23 @@ void listCase(benchmark::State& state, Database& db, bool byNumber)
     // As the list opens: its columns, then its first page in the list's order.
     const BrowserStatement b(schema::findTable(u"rs_Ygxx")->listSelect(),
                              byNumber ? u"order by Yggh"_s : QString());
-    const auto open = [&db, &state](const SqlStatement& st, Dataset& ds) {
-        ds.setSql(st.sql);
-        ds.bindAll(st.params);
-        if (!ds.open())
-            state.SkipWithError(ds.lastError().toUtf8().constData());
-        return ds.isActive();
-    };
     for (auto _ : state) {
         Dataset columns(db);
-        if (!open(b.columnsStatement(), columns))
+        columns.setSql(b.columnsStatement().sql);
+        if (!columns.open()) {
+            state.SkipWithError(columns.lastError().toUtf8().constData());
             return;
-        const int keyOrdinal = columns.record().indexOf(u"RowKey"_s) + 1;
-        Dataset list(db);
-        if (!open(b.pageStatement(keyOrdinal, 0, 256), list))
-            return;
-        const int count = list.record().count();
-        int rows = 0;
-        while (list.next()) {
-            for (int c = 0; c < count; ++c)
-                benchmark::DoNotOptimize(list.value(c));
-            ++rows;
         }
-        benchmark::DoNotOptimize(rows);
+        const ListPages pages(db, b, u"RowKey"_s, columns.record().indexOf(u"RowKey"_s) + 1);
+        columns.close();
+        QList<QVariantList> rows;
+        QString error;
+        if (!pages.read(0, 256, &rows, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        for (const QVariantList& row : std::as_const(rows))
+            benchmark::DoNotOptimize(row.value(0));
     }
 }
 

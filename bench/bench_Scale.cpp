@@ -24,6 +24,7 @@
 #include "core/archive/EmployeeImport.h"
 #include "core/data/BrowserStatement.h"
 #include "core/data/Exporters.h"
+#include "core/data/ListPages.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/JetSql.h"
@@ -301,47 +302,53 @@ int readUpTo(hrm::Database& db, const hrm::SqlStatement& st, int keyColumn, cons
     die(u"the saved row is not in the list"_s);
 }
 
+// A page of the list as the list reads it, every column read.
+int readPage(const hrm::ListPages& pages, qint64 offset)
+{
+    QList<QVariantList> rows;
+    QString error;
+    if (!pages.read(offset, 256, &rows, &error))
+        die(error);
+    qint64 sink = 0;
+    for (const QVariantList& row : std::as_const(rows)) {
+        for (const QVariant& v : row)
+            sink += v.toString().size();
+    }
+    return int(rows.size()) + int(sink & 0);
+}
+
 void returnToRow(hrm::Database& db, int employees)
 {
     const hrm::TableDef* def = hrm::schema::findTable(u"rs_Ygxx"_s);
     hrm::BrowserStatement unsorted(def->listSelect());
     hrm::BrowserStatement byName(def->listSelect());
-    QStringList columns;
-    const auto columnsOf = [&db, &columns](const hrm::BrowserStatement& b) {
-        hrm::Dataset ds(db);
-        const hrm::SqlStatement st = b.columnsStatement();
-        ds.setSql(st.sql);
-        if (!ds.open())
-            die(ds.lastError());
-        columns.clear();
-        for (int c = 0; c < ds.record().count(); ++c)
-            columns << ds.record().fieldName(c);
-    };
-    columnsOf(unsorted);
-    if (!byName.setSort(u"Ygxm"_s, false, columns))
+    hrm::Dataset columns(db);
+    columns.setSql(unsorted.columnsStatement().sql);
+    if (!columns.open())
+        die(columns.lastError());
+    QStringList names;
+    for (int c = 0; c < columns.record().count(); ++c)
+        names << columns.record().fieldName(c);
+    columns.close();
+    if (!byName.setSort(u"Ygxm"_s, false, names))
         die(u"no sort by name"_s);
-    const int keyOrdinal = int(columns.indexOf(u"RowKey"_s)) + 1;
+    const int keyOrdinal = int(names.indexOf(u"RowKey"_s)) + 1;
+    const qint64 target =
+        db.scalar(u"select count(*) from rs_Ygxx"_s).value_or(0).toLongLong() * 98 / 100;
     for (const auto& [what, b] :
          {std::pair{u"database order"_s, &unsorted}, {u"by name"_s, &byName}}) {
-        const int target =
-            db.scalar(u"select count(*) from rs_Ygxx"_s).value_or(0).toInt() * 98 / 100;
-        hrm::Dataset at(db);
-        const hrm::SqlStatement targetSt = b->pageStatement(keyOrdinal, target, 1);
-        at.setSql(targetSt.sql);
-        at.bindAll(targetSt.params);
-        if (!at.open() || !at.next())
-            die(u"no row at "_s + QString::number(target));
-        const QVariant key = at.value(keyOrdinal - 1);
-        at.close();
-        int position = -1;
+        const hrm::ListPages pages(db, *b, u"RowKey"_s, keyOrdinal);
+        QList<QVariantList> at;
+        QString error;
+        if (!pages.read(target, 1, &at, &error) || at.isEmpty())
+            die(u"no row at "_s + QString::number(target) + u' ' + error);
+        const QVariant key = at.first().at(keyOrdinal - 1);
+        qint64 position = -1;
         const auto lookUp = [&] {
-            const hrm::SqlStatement st = b->positionStatement(u"RowKey"_s, keyOrdinal, key);
-            position = db.scalar(st.sql, st.params).value_or(-1).toInt();
-            firstScreen(db, b->pageStatement(keyOrdinal, position / 256 * 256, 256));
+            position = pages.position(key).value_or(-1);
+            readPage(pages, position / 256 * 256);
         };
-        const auto pageAlone = [&] {
-            firstScreen(db, b->pageStatement(keyOrdinal, target / 256 * 256, 256));
-        };
+        const auto pageAlone = [&] { readPage(pages, target / 256 * 256); };
         lookUp();
         pageAlone();
         const double now = medianMs(5, lookUp);
@@ -349,20 +356,18 @@ void returnToRow(hrm::Database& db, int employees)
         if (position != target)
             die(u"position %1, expected %2"_s.arg(position).arg(target));
         int found = -1;
-        const double before = medianMs(1, [&] {
-            found =
-                readUpTo(db, b->pageStatement(keyOrdinal, 0, employees * 2), keyOrdinal - 1, key);
-        });
+        const double before =
+            medianMs(1, [&] { found = readUpTo(db, b->statement(), keyOrdinal - 1, key); });
         if (found != target)
             die(u"read up to %1, expected %2"_s.arg(found).arg(target));
         report({u"return to row, %1"_s.arg(what), employees, now, floor,
                 u"row %1; reading the list up to it: %2 ms"_s.arg(target).arg(before, 0, 'f', 0)});
     }
     // A page holds the list's first rows only, where the whole list was sorted before.
-    const double sorted =
-        medianMs(5, [&] { firstScreen(db, byName.pageStatement(keyOrdinal, 0, 256)); });
-    const double unsortedFirst =
-        medianMs(5, [&] { firstScreen(db, unsorted.pageStatement(keyOrdinal, 0, 256)); });
+    const hrm::ListPages sortedPages(db, byName, u"RowKey"_s, keyOrdinal);
+    const hrm::ListPages unsortedPages(db, unsorted, u"RowKey"_s, keyOrdinal);
+    const double sorted = medianMs(5, [&] { readPage(sortedPages, 0); });
+    const double unsortedFirst = medianMs(5, [&] { readPage(unsortedPages, 0); });
     const double whole = medianMs(1, [&] { firstScreen(db, byName.statement()); });
     report(
         {u"first screen, by name"_s, employees, sorted, unsortedFirst,

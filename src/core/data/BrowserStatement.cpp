@@ -205,6 +205,35 @@ SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int 
     return st;
 }
 
+SqlStatement BrowserStatement::pageKeysStatement(const QString& keyColumn, int keyOrdinal,
+                                                 qint64 offset, int count) const
+{
+    if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
+        return {};
+    SqlStatement st = orderedStatement(keyOrdinal);
+    st.sql = QStringLiteral("select listed.%1 from (").arg(keyColumn) + st.sql +
+             QStringLiteral(") listed\nlimit :_PageCount offset :_PageStart");
+    st.params.insert(QStringLiteral("_PageCount"), count);
+    st.params.insert(QStringLiteral("_PageStart"), offset);
+    return st;
+}
+
+SqlStatement BrowserStatement::rowsStatement(const QString& keyColumn,
+                                             const QVariantList& keys) const
+{
+    if (!isPlainIdentifier(keyColumn) || keys.isEmpty())
+        return {};
+    SqlStatement st = statement();
+    QStringList names;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        names << QStringLiteral(":_Key%1").arg(i);
+        st.params.insert(QStringLiteral("_Key%1").arg(i), keys.at(i));
+    }
+    st.sql = QStringLiteral("select listed.* from (") + st.sql +
+             QStringLiteral(") listed where listed.%1 in (%2)").arg(keyColumn, names.join(u','));
+    return st;
+}
+
 SqlStatement BrowserStatement::positionStatement(const QString& keyColumn, int keyOrdinal,
                                                  const QVariant& key) const
 {

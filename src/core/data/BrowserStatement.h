@@ -90,14 +90,21 @@ public:
     // The statements a list reads its rows with a page at a time. `keyOrdinal` is the
     // position (from 1) of the key among the list's columns: ordering by it after the list's
     // own order gives rows with equal sort values one order across pages (0: no key column).
+    // `keyColumn` is the key's name (a plain name from code).
     //
     // The list's columns, without rows.
     SqlStatement columnsStatement() const;
-    // `count` rows from `offset` (from 0).
+    // `count` rows from `offset` (from 0), every column.
     SqlStatement pageStatement(int keyOrdinal, qint64 offset, int count) const;
-    // The position (from 0) of the row whose `keyColumn` (a plain name from code) is `key` in
-    // the pages' order: one row, or none when the list does not hold it. Lets a list return to
-    // a saved row without reading the rows before it.
+    // The keys of those rows only: the engine sorts the keys and the sort columns rather than
+    // whole rows, which a long sorted list needs.
+    SqlStatement pageKeysStatement(const QString& keyColumn, int keyOrdinal, qint64 offset,
+                                   int count) const;
+    // The list's rows with the given keys, in no order.
+    SqlStatement rowsStatement(const QString& keyColumn, const QVariantList& keys) const;
+    // The position (from 0) of the row whose key is `key` in the pages' order: one row, or
+    // none when the list does not hold it. Lets a list return to a saved row without reading
+    // the rows before it.
     SqlStatement positionStatement(const QString& keyColumn, int keyOrdinal,
                                    const QVariant& key) const;
 

@@ -528,13 +528,10 @@ bool RecordBrowser::run(const QVariant& key, int row)
         const QSqlRecord rec = columns.record();
         columns.close();
         const TableDef* def = schema::findTable(m_config.table);
-        const int keyOrdinal = def ? rec.indexOf(def->key) + 1 : 0;
+        const QString keyColumn = def ? def->key : QString();
         // The pages keep the statement the list was opened with.
         opened = m_model->open(
-            dmHRM().conn, rec,
-            [statement = m_statement, keyOrdinal](qint64 offset, int count) {
-                return statement.pageStatement(keyOrdinal, offset, count);
-            },
+            rec, ListPages(dmHRM().conn, m_statement, keyColumn, rec.indexOf(keyColumn) + 1),
             &error);
     } else {
         error = columns.lastError();
@@ -604,12 +601,10 @@ bool RecordBrowser::selectKey(const QVariant& key)
         // Looked up in the list's statement: the rows before it are not read, and a row the
         // list no longer holds (an edit moved it out of the filter or the find) is not
         // searched for.
-        const SqlStatement st =
-            m_statement.positionStatement(m_model->record().fieldName(k), k + 1, key);
-        const auto position = dmHRM().conn.scalar(st.sql, st.params);
-        if (!position || !m_model->reach(position->toInt()))
+        const std::optional<qint64> position = m_model->position(key);
+        if (!position || !m_model->reach(int(*position)))
             return false;
-        row = position->toInt();
+        row = int(*position);
     }
     m_grid->setCurrentIndex(m_model->index(row, m_gridView->visibleColumnsInOrder().value(0)));
     m_grid->scrollTo(m_grid->currentIndex());

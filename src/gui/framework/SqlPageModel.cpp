@@ -1,7 +1,6 @@
 #include "gui/framework/SqlPageModel.h"
 
 #include "core/db/Database.h"
-#include "core/db/Dataset.h"
 
 #include <QDebug>
 
@@ -9,18 +8,16 @@ namespace hrm {
 
 namespace {
 
-constexpr int MaxHeldPages = 64;    // 16,384 rows
+constexpr int MaxHeldPages = 32;    // 8,192 rows
 constexpr int MaxPagesPerRead = 16; // an export reads 4,096 rows a statement
 
 } // namespace
 
 SqlPageModel::SqlPageModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-bool SqlPageModel::open(Database& db, const QSqlRecord& columns, PageStatement pages,
-                        QString* error)
+bool SqlPageModel::open(const QSqlRecord& columns, ListPages pages, QString* error)
 {
     beginResetModel();
-    m_db = &db;
     m_columns = columns;
     m_pages = std::move(pages);
     m_rows = 0;
@@ -38,7 +35,7 @@ bool SqlPageModel::open(Database& db, const QSqlRecord& columns, PageStatement p
         if (error)
             *error = m_readError;
         m_columns.clear();
-        m_pages = nullptr;
+        m_pages.reset();
     }
     endResetModel();
     return first != nullptr;
@@ -47,7 +44,7 @@ bool SqlPageModel::open(Database& db, const QSqlRecord& columns, PageStatement p
 void SqlPageModel::clear()
 {
     beginResetModel();
-    m_pages = nullptr;
+    m_pages.reset();
     m_columns.clear();
     m_rows = 0;
     m_atEnd = true;
@@ -67,7 +64,7 @@ const SqlPageModel::Page* SqlPageModel::page(qint64 index) const
         }
         return &held.value();
     }
-    if (!m_pages || !m_db)
+    if (!m_pages)
         return nullptr;
     m_pagesPerRead = index == m_lastRead + 1 ? qMin(m_pagesPerRead * 2, MaxPagesPerRead) : 1;
     if (read(index, m_pagesPerRead) < 0)
@@ -77,30 +74,19 @@ const SqlPageModel::Page* SqlPageModel::page(qint64 index) const
 
 qint64 SqlPageModel::read(qint64 first, int count) const
 {
-    const SqlStatement st = m_pages(first * PageRows, count * PageRows);
-    Dataset ds(*m_db);
-    ds.setSql(st.sql);
-    ds.bindAll(st.params);
-    if (!ds.open()) {
-        m_readError = ds.lastError();
+    QList<QVariantList> rows;
+    if (!m_pages->read(first * PageRows, count * PageRows, &rows, &m_readError)) {
         if (!m_readFailed)
             qWarning().noquote() << "list page:" << m_readError;
         m_readFailed = true;
         return -1;
     }
-    const int columns = m_columns.count();
     QList<Page> pages(count);
-    qint64 rows = 0;
-    while (ds.next()) {
-        QVariantList values(columns);
-        for (int c = 0; c < columns; ++c)
-            values[c] = ds.value(c);
-        pages[rows / PageRows].append(std::move(values));
-        ++rows;
-    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        pages[i / PageRows].append(std::move(rows[i]));
     // A short read holds its last page too (empty when the list ends on a page's edge), so
     // the end of the list is known without reading again.
-    const qint64 held = qMin<qint64>(count, rows / PageRows + 1);
+    const qint64 held = qMin<qint64>(count, rows.size() / PageRows + 1);
     for (qint64 i = 0; i < held; ++i) {
         m_held.insert(first + i, std::move(pages[i]));
         m_recent.removeOne(first + i);
@@ -109,7 +95,7 @@ qint64 SqlPageModel::read(qint64 first, int count) const
     while (m_held.size() > MaxHeldPages)
         m_held.remove(m_recent.takeFirst());
     m_lastRead = first + held - 1;
-    return rows;
+    return rows.size();
 }
 
 void SqlPageModel::grow(qint64 rows)
@@ -119,6 +105,11 @@ void SqlPageModel::grow(qint64 rows)
     beginInsertRows({}, m_rows, int(rows - 1));
     m_rows = int(rows);
     endInsertRows();
+}
+
+std::optional<qint64> SqlPageModel::position(const QVariant& key) const
+{
+    return m_pages ? m_pages->position(key) : std::nullopt;
 }
 
 bool SqlPageModel::reach(int row)

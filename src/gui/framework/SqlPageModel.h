@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/BrowserStatement.h"
+#include "core/data/ListPages.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -8,11 +8,9 @@
 #include <QSqlRecord>
 #include <QVariantList>
 
-#include <functional>
+#include <optional>
 
 namespace hrm {
-
-class Database;
 
 // A list read a page at a time, for lists as long as the archive: the rows on screen are read
 // with a statement of their own, so the list can show a row far down without reading the rows
@@ -26,17 +24,17 @@ class SqlPageModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // Rows [offset, offset + count) of the list, in the same order on every call.
-    using PageStatement = std::function<SqlStatement(qint64 offset, int count)>;
     static constexpr int PageRows = 256;
 
     explicit SqlPageModel(QObject* parent = nullptr);
 
     // Starts the list over with `columns` and reads its first page. False, with the list left
     // empty and the engine's message in `error`, when that fails.
-    bool open(Database& db, const QSqlRecord& columns, PageStatement pages, QString* error);
+    bool open(const QSqlRecord& columns, ListPages pages, QString* error);
     void clear();
 
+    // Where the row with key `key` stands in the list; none when the list does not hold it.
+    std::optional<qint64> position(const QVariant& key) const;
     // Makes the list show row `row`, reading its page: false when the list ends before it (the
     // list then shows all its rows).
     bool reach(int row);
@@ -65,8 +63,7 @@ private:
     qint64 read(qint64 first, int count) const;
     void grow(qint64 rows);
 
-    Database* m_db = nullptr;
-    PageStatement m_pages;
+    std::optional<ListPages> m_pages;
     QSqlRecord m_columns;
     int m_rows = 0;      // rows the list shows
     bool m_atEnd = true; // no row after m_rows

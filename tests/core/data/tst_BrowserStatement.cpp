@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/data/BrowserStatement.h"
+#include "core/data/ListPages.h"
 #include "core/data/SortCycle.h"
 #include "core/db/Dataset.h"
 #include "core/db/JetSql.h"
@@ -400,17 +401,6 @@ void tst_BrowserStatement::sortRunsInTheDatabaseAndIsDroppedByReload()
 void tst_BrowserStatement::pagesAndPositionsFollowTheListOrder()
 {
     Database& db = dmHRM().conn;
-    const auto keys = [&db](const SqlStatement& st) {
-        QList<int> out;
-        Dataset ds(db);
-        ds.setSql(st.sql);
-        ds.bindAll(st.params);
-        if (!ds.open())
-            return QList<int>{-1};
-        while (ds.next())
-            out << ds.value(u"RowKey"_s).toInt();
-        return out;
-    };
     const QStringList listColumns{u"Yggh"_s, u"BmID"_s, u"LzFlag"_s, u"Qsxm"_s};
     BrowserStatement unordered(u"select * from rs_Shgx"_s);
     BrowserStatement byBm(u"select * from rs_Shgx"_s, u"order by BmID"_s, true);
@@ -421,23 +411,38 @@ void tst_BrowserStatement::pagesAndPositionsFollowTheListOrder()
         found.setFind(u"rs_Shgx"_s, shgxFind(), 1, u"a"_s, BrowserStatement::FindMode::Contains));
     QVERIFY(found.setSort(u"BmID"_s, false, listColumns));
     for (const BrowserStatement* b : {&unordered, &byBm, &sorted, &found}) {
-        const int keyOrdinal = columnsOf(b->columnsStatement()).indexOf(u"RowKey"_s) + 1;
+        const QStringList columns = columnsOf(b->columnsStatement());
+        const int keyOrdinal = columns.indexOf(u"RowKey"_s) + 1;
         QVERIFY(keyOrdinal > 0);
-        const QList<int> all = keys(b->pageStatement(keyOrdinal, 0, 100));
-        QVERIFY(!all.isEmpty() && !all.contains(-1));
+        const ListPages pages(db, *b, u"RowKey"_s, keyOrdinal);
+        const auto keys = [&](qint64 offset, int count) {
+            QList<QVariantList> rows;
+            QString error;
+            if (!pages.read(offset, count, &rows, &error))
+                return QList<int>{-1};
+            QList<int> out;
+            for (const QVariantList& row : std::as_const(rows)) {
+                if (row.size() != columns.size())
+                    return QList<int>{-2};
+                out << row.at(keyOrdinal - 1).toInt();
+            }
+            return out;
+        };
+        const QList<int> all = keys(0, 100);
+        QVERIFY(!all.isEmpty() && all.first() > 0);
         QList<int> paged;
         for (int offset = 0; offset < all.size() + 2; offset += 2)
-            paged += keys(b->pageStatement(keyOrdinal, offset, 2));
+            paged += keys(offset, 2);
         QCOMPARE(paged, all);
         QCOMPARE(QSet<int>(all.begin(), all.end()).size(), all.size());
-        for (int i = 0; i < all.size(); ++i) {
-            const SqlStatement st = b->positionStatement(u"RowKey"_s, keyOrdinal, all.at(i));
-            QCOMPARE(db.scalar(st.sql, st.params).value_or(-1).toInt(), i);
-        }
-        const SqlStatement missing = b->positionStatement(u"RowKey"_s, keyOrdinal, 100000);
+        // Without the key the rows come in one step, in the list's order.
+        QList<QVariantList> oneStep;
         QString error;
-        QVERIFY(!db.scalar(missing.sql, missing.params, &error).has_value());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(ListPages(db, *b, {}, 0).read(0, 100, &oneStep, &error), qPrintable(error));
+        QCOMPARE(oneStep.size(), all.size());
+        for (int i = 0; i < all.size(); ++i)
+            QCOMPARE(pages.position(all.at(i)).value_or(-1), qint64(i));
+        QVERIFY(!pages.position(100000));
     }
 }
 

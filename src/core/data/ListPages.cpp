@@ -1,0 +1,86 @@
+#include "core/data/ListPages.h"
+
+#include "core/db/Database.h"
+#include "core/db/Dataset.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace hrm {
+
+namespace {
+
+bool open(Dataset& ds, const SqlStatement& st, QString* error)
+{
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (ds.open())
+        return true;
+    if (error)
+        *error = ds.lastError();
+    return false;
+}
+
+QVariantList values(const Dataset& ds, int columns)
+{
+    QVariantList row(columns);
+    for (int c = 0; c < columns; ++c)
+        row[c] = ds.value(c);
+    return row;
+}
+
+} // namespace
+
+ListPages::ListPages(Database& db, BrowserStatement statement, QString keyColumn, int keyOrdinal)
+    : m_db(&db), m_statement(std::move(statement)), m_keyColumn(std::move(keyColumn)),
+      m_keyOrdinal(keyOrdinal > 0 && isPlainIdentifier(m_keyColumn) ? keyOrdinal : 0)
+{}
+
+bool ListPages::read(qint64 offset, int count, QList<QVariantList>* rows, QString* error) const
+{
+    rows->clear();
+    if (m_keyOrdinal == 0) {
+        Dataset page(*m_db);
+        if (!open(page, m_statement.pageStatement(0, offset, count), error))
+            return false;
+        const int columns = page.record().count();
+        while (page.next())
+            rows->append(values(page, columns));
+        return true;
+    }
+    Dataset keyPage(*m_db);
+    if (!open(keyPage, m_statement.pageKeysStatement(m_keyColumn, m_keyOrdinal, offset, count),
+              error))
+        return false;
+    QVariantList keys;
+    while (keyPage.next())
+        keys << keyPage.value(0);
+    keyPage.close();
+    if (keys.isEmpty())
+        return true;
+    Dataset found(*m_db);
+    if (!open(found, m_statement.rowsStatement(m_keyColumn, keys), error))
+        return false;
+    const int columns = found.record().count();
+    QHash<QString, QVariantList> byKey;
+    byKey.reserve(keys.size());
+    while (found.next())
+        byKey.insert(found.value(m_keyOrdinal - 1).toString(), values(found, columns));
+    rows->reserve(keys.size());
+    for (const QVariant& key : std::as_const(keys))
+        rows->append(byKey.value(key.toString(), QVariantList(columns)));
+    return true;
+}
+
+std::optional<qint64> ListPages::position(const QVariant& key) const
+{
+    if (m_keyOrdinal == 0 || !key.isValid())
+        return std::nullopt;
+    const SqlStatement st = m_statement.positionStatement(m_keyColumn, m_keyOrdinal, key);
+    const std::optional<QVariant> found = m_db->scalar(st.sql, st.params);
+    if (!found)
+        return std::nullopt;
+    return found->toLongLong();
+}
+
+} // namespace hrm
