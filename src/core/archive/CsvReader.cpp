@@ -184,15 +184,10 @@ bool detectEncoding(QFile& f, Encoding* encoding, qint64* skip, QString* error)
         QByteArray bytes = carry + f.read(chunkBytes);
         const qsizetype cut = f.atEnd() ? bytes.size() : utf8Cut(bytes);
         carry = bytes.mid(cut);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(QByteArrayView(bytes).first(cut));
-        valid = !utf8.hasError();
+        valid = QByteArrayView(bytes).first(cut).isValidUtf8(); // checked, not decoded
     }
-    if (valid && !carry.isEmpty()) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(carry);
-        valid = !utf8.hasError();
-    }
+    if (valid && !carry.isEmpty())
+        valid = QByteArrayView(carry).isValidUtf8();
     *encoding = valid ? Encoding::Utf8 : Encoding::Gbk;
     if (!valid && !QStringDecoder("GB18030").isValid()) {
         if (error)
