@@ -73,8 +73,19 @@ double cpuSeconds()
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// The process's peak resident memory in KiB. Not getrusage's ru_maxrss: a child started by
+// exec inherits in it the peak of the parent it was forked from (here the hundreds of
+// megabytes of the demo database's process), so the kernel's high-water mark of this process's
+// own address space (VmHWM) is read instead.
 long peakKilobytes()
 {
+    QFile f(u"/proc/self/status"_s);
+    if (f.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
@@ -153,11 +164,12 @@ int importChild(const QString& file, qint64 rows, const QString& folder)
     if (!outcome.ok() || outcome.rows != rows)
         die(outcome.error);
     const double ms = double(t.nsecsElapsed()) / 1e6;
+    const long peak = peakKilobytes(); // before the check below reads the table through
     QSqlQuery q(db.connection());
     exec(q, u"select count(*) from rs_Ygxx where BmID>0"_s);
     if (!q.next() || q.value(0).toLongLong() != rows)
         die(u"departments not set"_s);
-    std::printf("%.1f %ld\n", ms, peakKilobytes());
+    std::printf("%.1f %ld\n", ms, peak);
     return 0;
 }
 
@@ -547,6 +559,17 @@ int main(int argc, char** argv)
         return importChild(args.at(2), args.at(3).toLongLong(), args.at(4));
     if (args.size() == 4 && args.at(1) == u"--floor")
         return floorChild(args.at(2).toLongLong(), args.at(3));
+    if (args.size() == 4 && args.at(1) == u"--prepare") {
+        // The import's files in a folder of one's own, to run or profile a child by hand.
+        const qint64 rows = args.at(2).toLongLong();
+        makeTemplate(args.at(3) + u"/template.db"_s);
+        hrm::ExportRows source = hrm::bench::employeeRows(rows);
+        const hrm::ExportResult written = hrm::exportRows(
+            hrm::ExportFormat::Csv, args.at(3) + u"/employees-%1.csv"_s.arg(rows), source);
+        if (!written.ok())
+            die(written.error);
+        return 0;
+    }
 
     QTemporaryDir folder;
     QList<double> demoCpu;

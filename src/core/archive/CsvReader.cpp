@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cstring>
+
 namespace hrm::sheetdetail {
 
 using namespace Qt::Literals::StringLiterals;
@@ -143,7 +146,31 @@ bool parseCsv(const QString& text, RawSheet* raw, QString* error)
 
 namespace {
 
-constexpr qint64 chunkBytes = 1 << 20;
+constexpr qint64 chunkBytes = 1 << 16;
+
+// Reads up to chunkBytes more onto the end of `buffer`; false on a read error. The buffers keep
+// their room from piece to piece: a buffer made and freed for each piece costs more than the
+// reading, as the allocator hands the memory back to the system and takes it again each time.
+bool readMore(QFile& f, QByteArray* buffer, bool* end)
+{
+    const qsizetype kept = buffer->size();
+    buffer->resize(kept + chunkBytes);
+    const qint64 got = f.read(buffer->data() + kept, chunkBytes);
+    buffer->resize(kept + std::max<qint64>(got, 0));
+    *end = got <= 0;
+    return got >= 0;
+}
+
+// Drops the first `n` elements and keeps the room.
+template <typename Buffer> void dropFront(Buffer* buffer, qsizetype n)
+{
+    if (n <= 0)
+        return;
+    const qsizetype rest = buffer->size() - n;
+    std::memmove(buffer->data(), buffer->constData() + n,
+                 size_t(rest) * sizeof(*buffer->constData()));
+    buffer->resize(rest);
+}
 
 enum class Encoding { Utf8, Utf16LE, Utf16BE, Gbk };
 
@@ -178,20 +205,18 @@ bool detectEncoding(QFile& f, Encoding* encoding, qint64* skip, QString* error)
         *skip = 2;
         return true;
     }
-    QByteArray carry;
+    QByteArray bytes;
     bool valid = true;
-    while (valid && !f.atEnd()) {
-        QByteArray bytes = carry + f.read(chunkBytes);
-        const qsizetype cut = f.atEnd() ? bytes.size() : utf8Cut(bytes);
-        carry = bytes.mid(cut);
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(QByteArrayView(bytes).first(cut));
-        valid = !utf8.hasError();
-    }
-    if (valid && !carry.isEmpty()) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(carry);
-        valid = !utf8.hasError();
+    bool end = false;
+    while (valid && !end) {
+        if (!readMore(f, &bytes, &end)) {
+            if (error)
+                *error = f.errorString();
+            return false;
+        }
+        const qsizetype cut = end ? bytes.size() : utf8Cut(bytes);
+        valid = QByteArrayView(bytes).first(cut).isValidUtf8(); // checked, not decoded
+        dropFront(&bytes, cut);
     }
     *encoding = valid ? Encoding::Utf8 : Encoding::Gbk;
     if (!valid && !QStringDecoder("GB18030").isValid()) {
@@ -234,36 +259,34 @@ bool readCsv(const QString& fileName, RawSheet* raw, QString* error)
                                : encoding == Encoding::Utf16BE ? "UTF-16BE"
                                : encoding == Encoding::Gbk     ? "GB18030"
                                                                : "UTF-8";
-    QStringDecoder wideDecoder(encodingName);
+    QStringDecoder decoder(encodingName,
+                           wide ? QStringDecoder::Flag::Default : QStringDecoder::Flag::Stateless);
 
     raw->rows.clear();
     raw->lastNumber = 0;
     raw->name = info.completeBaseName();
     CsvParser parser(raw);
-    QByteArray carry;
-    QString pending;
+    QByteArray bytes; // read, not yet decoded
+    QString pending;  // decoded, not yet split
     for (;;) {
-        const QByteArray bytes = f.read(chunkBytes);
-        const bool last = bytes.isEmpty();
-        if (wide) {
-            pending += wideDecoder(bytes);
-            if (wideDecoder.hasError())
+        bool last = false;
+        if (!readMore(f, &bytes, &last))
+            return failWith(f.errorString());
+        const qsizetype byteCut = wide || last ? bytes.size() : bytes.lastIndexOf('\n') + 1;
+        if (byteCut > 0) {
+            const qsizetype had = pending.size();
+            pending.resize(had + decoder.requiredSpace(byteCut));
+            const QChar* end =
+                decoder.appendToBuffer(pending.data() + had, QByteArrayView(bytes).first(byteCut));
+            pending.resize(end - pending.constData());
+            if (decoder.hasError())
                 return failWith(u"文件的编码既不是 UTF-8 也不是 GBK"_s);
-        } else {
-            carry += bytes;
-            const qsizetype byteCut = last ? carry.size() : carry.lastIndexOf('\n') + 1;
-            if (byteCut > 0) {
-                QStringDecoder piece(encodingName, QStringDecoder::Flag::Stateless);
-                pending += piece(QByteArrayView(carry).first(byteCut));
-                if (piece.hasError())
-                    return failWith(u"文件的编码既不是 UTF-8 也不是 GBK"_s);
-                carry.remove(0, byteCut);
-            }
+            dropFront(&bytes, byteCut);
         }
         const qsizetype cut = last ? pending.size() : pending.lastIndexOf(u'\n') + 1;
         if (!parser.feed(QStringView(pending).first(cut), last, &why))
             return raw->stopError.isEmpty() ? failWith(why) : false;
-        pending.remove(0, cut);
+        dropFront(&pending, cut);
         if (last)
             return true;
     }

@@ -259,8 +259,14 @@ QVariant toEngineValue(const QVariant& value)
     if (!value.isValid() || value.isNull())
         return QVariant(QMetaType(QMetaType::QString));
     switch (value.typeId()) {
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDate: {
+        // The ISO form is the same text for the years 1 to 9999 and costs far less than a
+        // format read for each value (an import writes dates by the hundred thousand).
+        const QDate date = value.toDate();
+        if (date.year() >= 1 && date.year() <= 9999)
+            return date.toString(Qt::ISODate);
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    }
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     default:

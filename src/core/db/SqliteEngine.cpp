@@ -48,11 +48,14 @@ bool configure(QSqlDatabase& db, QString* error)
     // The first read proves the file is a database at all ("file is not a database").
     // WAL lets readers go on while one program writes; NORMAL sync is safe with WAL.
     // An archive of 100,000 employees and their linked rows is a few hundred megabytes: a
-    // 64 MB page cache (negative: in KiB) and a 256 MB memory map keep a second pass over the
-    // employee table from reading it from the file again.
+    // 256 MB memory map lets a second pass over the employee table read it where the system
+    // keeps the file, without copying it into the page cache. The page cache then mostly
+    // holds pages a transaction changed; 16 MB (negative: in KiB) is as fast for every row of
+    // the employee table rewritten as 64 MB was, and keeps a long import's memory flat: once
+    // it is full, changed pages go to the log file ahead of the commit.
     const char* pragmas[] = {"PRAGMA schema_version",     "PRAGMA journal_mode=WAL",
                              "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=OFF",
-                             "PRAGMA cache_size=-65536",  "PRAGMA mmap_size=268435456"};
+                             "PRAGMA cache_size=-16384",  "PRAGMA mmap_size=268435456"};
     for (const char* p : pragmas) {
         if (!run(db, QString::fromLatin1(p), error))
             return false;

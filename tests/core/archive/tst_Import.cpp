@@ -463,8 +463,10 @@ void tst_Import::cancelLeavesTableAsBefore()
 void tst_Import::longFileStreamsIntoTheTable_data()
 {
     QTest::addColumn<QByteArray>("encoding");
-    QTest::newRow("utf-8") << QByteArray("UTF-8");
-    QTest::newRow("gbk") << QByteArray("GB18030");
+    QTest::addColumn<bool>("byteOrderMark");
+    QTest::newRow("utf-8") << QByteArray("UTF-8") << false;
+    QTest::newRow("gbk") << QByteArray("GB18030") << false;
+    QTest::newRow("utf-16le, decoded across pieces") << QByteArray("UTF-16LE") << true;
 }
 
 // A file of several read pieces goes into the table row by row (none kept; bench_Import
@@ -473,12 +475,14 @@ void tst_Import::longFileStreamsIntoTheTable_data()
 void tst_Import::longFileStreamsIntoTheTable()
 {
     QFETCH(QByteArray, encoding);
+    QFETCH(bool, byteOrderMark);
     const int rows = 30000;
     QString text = u"员工工号,姓名,个人简历\r\n"_s;
     for (int i = 1; i <= rows; ++i)
         text +=
             u"%1,员工%1,\"第一行，\"\"引号\"\"\r\n第二行%2\"\r\n"_s.arg(i).arg(QString(40, u'长'));
-    QStringEncoder encoder(encoding.constData());
+    QStringEncoder encoder(encoding.constData(), byteOrderMark ? QStringEncoder::Flag::WriteBom
+                                                               : QStringEncoder::Flag::Default);
     const QByteArray bytes = encoder(text);
     QVERIFY(bytes.size() > 3 * 1024 * 1024);
     const QString file = writeFile(u"long-"_s + QString::fromLatin1(encoding) + u".csv"_s, bytes);

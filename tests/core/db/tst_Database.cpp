@@ -22,6 +22,8 @@ private slots:
     void readOnlyStatementInChinese();
     void locations_data();
     void locations();
+    void engineValues_data();
+    void engineValues();
 };
 
 void tst_Database::createOpenAndQuery()
@@ -198,6 +200,29 @@ void tst_Database::locations()
     } else {
         QCOMPARE(l.text(), QFileInfo(text).absoluteFilePath());
     }
+}
+
+// Dates and times reach every engine as text of one form, whatever the year's digits.
+void tst_Database::engineValues_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("date") << QVariant(QDate(1979, 7, 12)) << QVariant(QStringLiteral("1979-07-12"));
+    QTest::newRow("date before 1000")
+        << QVariant(QDate(999, 1, 2)) << QVariant(QStringLiteral("0999-01-02"));
+    QTest::newRow("year 9999") << QVariant(QDate(9999, 12, 31))
+                               << QVariant(QStringLiteral("9999-12-31"));
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 3, 5), QTime(8, 9, 10)))
+                               << QVariant(QStringLiteral("2024-03-05 08:09:10"));
+    QTest::newRow("text") << QVariant(QStringLiteral("x")) << QVariant(QStringLiteral("x"));
+}
+
+void tst_Database::engineValues()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    QCOMPARE(toEngineValue(value), expected);
+    QVERIFY(toEngineValue(QVariant(QMetaType(QMetaType::QDate))).isNull());
 }
 
 QTEST_GUILESS_MAIN(tst_Database)
