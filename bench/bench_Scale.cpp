@@ -5,7 +5,8 @@
 //              one native update that computes the same values from a bound date and writes
 //              only the rows that differ
 //   find       the first screen (256 rows) of the employee list's contains-find on number,
-//              name, department and ID number, for a rare text and a common one, beside the
+//              name, department and ID number, as the list opens it (its columns, then the
+//              first page), for a rare text and a common one, beside the
 //              floor: the first screen's keys through a one-column covering index of the
 //              column, then those rows by key
 //   return     back to a saved row 98% of the way down the employee list, in the database's
@@ -314,6 +315,18 @@ int readUpTo(hrm::Database& db, const hrm::SqlStatement& st, int keyColumn, cons
     die(u"the saved row is not in the list"_s);
 }
 
+// The pages of a list as the list opens them: its columns first, for the key's position.
+hrm::ListPages listPages(hrm::Database& db, const hrm::BrowserStatement& b)
+{
+    hrm::Dataset columns(db);
+    const hrm::SqlStatement st = b.columnsStatement();
+    columns.setSql(st.sql);
+    columns.bindAll(st.params);
+    if (!columns.open())
+        die(columns.lastError());
+    return hrm::ListPages(db, b, u"RowKey"_s, columns.record().indexOf(u"RowKey"_s) + 1);
+}
+
 // A page of the list as the list reads it, every column read.
 int readPage(const hrm::ListPages& pages, qint64 offset)
 {
@@ -334,22 +347,19 @@ void returnToRow(hrm::Database& db, int employees)
     const hrm::TableDef* def = hrm::schema::findTable(u"rs_Ygxx"_s);
     hrm::BrowserStatement unsorted(def->listSelect());
     hrm::BrowserStatement byName(def->listSelect());
+    if (!byName.setSort(u"Ygxm"_s, false, {u"Ygxm"_s}))
+        die(u"no sort by name"_s);
     hrm::Dataset columns(db);
     columns.setSql(unsorted.columnsStatement().sql);
     if (!columns.open())
         die(columns.lastError());
-    QStringList names;
-    for (int c = 0; c < columns.record().count(); ++c)
-        names << columns.record().fieldName(c);
+    const int keyOrdinal = columns.record().indexOf(u"RowKey"_s) + 1;
     columns.close();
-    if (!byName.setSort(u"Ygxm"_s, false, names))
-        die(u"no sort by name"_s);
-    const int keyOrdinal = int(names.indexOf(u"RowKey"_s)) + 1;
     const qint64 target =
         db.scalar(u"select count(*) from rs_Ygxx"_s).value_or(0).toLongLong() * 98 / 100;
     for (const auto& [what, b] :
          {std::pair{u"database order"_s, &unsorted}, {u"by name"_s, &byName}}) {
-        const hrm::ListPages pages(db, *b, u"RowKey"_s, keyOrdinal);
+        const hrm::ListPages pages = listPages(db, *b);
         QList<QVariantList> at;
         QString error;
         if (!pages.read(target, 1, &at, &error) || at.isEmpty())
@@ -376,8 +386,8 @@ void returnToRow(hrm::Database& db, int employees)
                 u"row %1; reading the list up to it: %2 ms"_s.arg(target).arg(before, 0, 'f', 0)});
     }
     // A page holds the list's first rows only, where the whole list was sorted before.
-    const hrm::ListPages sortedPages(db, byName, u"RowKey"_s, keyOrdinal);
-    const hrm::ListPages unsortedPages(db, unsorted, u"RowKey"_s, keyOrdinal);
+    const hrm::ListPages sortedPages = listPages(db, byName);
+    const hrm::ListPages unsortedPages = listPages(db, unsorted);
     const double sorted = medianMs(5, [&] { readPage(sortedPages, 0); });
     const double unsortedFirst = medianMs(5, [&] { readPage(unsortedPages, 0); });
     const double whole = medianMs(1, [&] { firstScreen(db, byName.statement()); });
@@ -496,9 +506,9 @@ void runSize(int employees, const QString& folder, const QString& self, QList<do
                 die(error);
             int rows = 0;
             int floorRows = 0;
-            firstScreen(db, b.statement()); // warm both alike
+            readPage(listPages(db, b), 0); // warm both alike
             floorScreen(floorDb, c.column, c.index, text);
-            const double find = medianMs(9, [&] { rows = firstScreen(db, b.statement()); });
+            const double find = medianMs(9, [&] { rows = readPage(listPages(db, b), 0); });
             const double floor =
                 medianMs(9, [&] { floorRows = floorScreen(floorDb, c.column, c.index, text); });
             if (rows != floorRows)
