@@ -196,6 +196,13 @@ SqlStatement BrowserStatement::columnsStatement() const
     return st;
 }
 
+SqlStatement BrowserStatement::countStatement() const
+{
+    SqlStatement st = statement();
+    st.sql = QStringLiteral("select count(*) from (") + st.sql + QStringLiteral(") listed");
+    return st;
+}
+
 SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int count) const
 {
     SqlStatement st = orderedStatement(keyOrdinal);

@@ -94,6 +94,8 @@ public:
     //
     // The list's columns, without rows.
     SqlStatement columnsStatement() const;
+    // How many rows the list holds.
+    SqlStatement countStatement() const;
     // `count` rows from `offset` (from 0), every column.
     SqlStatement pageStatement(int keyOrdinal, qint64 offset, int count) const;
     // The keys of those rows only: the engine sorts the keys and the sort columns rather than

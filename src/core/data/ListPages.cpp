@@ -83,4 +83,13 @@ std::optional<qint64> ListPages::position(const QVariant& key) const
     return found->toLongLong();
 }
 
+std::optional<qint64> ListPages::count() const
+{
+    const SqlStatement st = m_statement.countStatement();
+    const std::optional<QVariant> n = m_db->scalar(st.sql, st.params);
+    if (!n)
+        return std::nullopt;
+    return n->toLongLong();
+}
+
 } // namespace hrm

@@ -33,6 +33,8 @@ public:
     // Where the row with key `key` stands in the list; none when the list does not hold it or
     // has no key column.
     std::optional<qint64> position(const QVariant& key) const;
+    // How many rows the list holds; none on an engine error.
+    std::optional<qint64> count() const;
 
 private:
     Database* m_db;

@@ -4,6 +4,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace hrm {
 
 namespace {
@@ -119,19 +121,21 @@ bool SqlPageModel::reach(int row)
     if (m_atEnd)
         return false;
     const qint64 shown = m_rows / PageRows; // the page after the last one shown
-    // The list may end before the page of `row`: then the last page that has rows.
-    for (qint64 p = row / PageRows; p >= shown; --p) {
-        const Page* pg = page(p);
-        if (!pg) {
-            m_atEnd = true;
-            return false;
-        }
-        if (!pg->isEmpty() || p == shown) {
-            grow(p * PageRows + pg->size());
-            m_atEnd = pg->size() < PageRows;
-            break;
-        }
+    qint64 p = row / PageRows;
+    const Page* pg = page(p);
+    if (pg && pg->isEmpty() && p > shown) {
+        // The list ends before the page of `row`: its last page is found by counting (the
+        // list may have shrunk by many pages since `row` was current).
+        const std::optional<qint64> rows = m_pages->count();
+        p = rows ? std::max(shown, (*rows - 1) / PageRows) : shown;
+        pg = page(p);
     }
+    if (!pg) {
+        m_atEnd = true;
+        return false;
+    }
+    grow(p * PageRows + pg->size());
+    m_atEnd = pg->size() < PageRows;
     return row < m_rows;
 }
 

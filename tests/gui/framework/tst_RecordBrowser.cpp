@@ -620,6 +620,14 @@ void tst_RecordBrowser::largeListOpensWithoutFetchingEverything()
         seen.insert(w.model()->data(w.model()->index(r, c)).toString());
     }
     QCOMPARE(seen.size(), all);
+
+    // A reload after the list lost most of its rows keeps the last row current.
+    QVERIFY(
+        dmHRM().conn.exec(QStringLiteral("delete from rs_Shgx where Ygxm='x' and Yggh>'000300'")));
+    const int left = rowOf(QStringLiteral("999999"));
+    QVERIFY(w.reload({}, all - 1));
+    QCOMPARE(w.rowCount(), left);
+    QCOMPARE(w.currentRow(), left - 1);
     QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from rs_Shgx where Ygxm='x'")));
 }
 
