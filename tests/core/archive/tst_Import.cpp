@@ -67,6 +67,7 @@ private slots:
     void mappingIsCheckedAgainstTheTable();
     void badFiles_data();
     void badFiles();
+    void readErrorIsNotTheEndOfTheFile();
     void gbkAndUtf8Decoding();
     void departmentFixUp();
     void departmentsSetInTheImportsTransaction();
@@ -633,6 +634,19 @@ void tst_Import::badFiles()
     QVERIFY(!imp.openFile(file));
     QVERIFY(imp.sheet().rows.isEmpty());
     QCOMPARE(count(), 0);
+}
+
+// A file whose reading fails (here a link to memory the system refuses to read) is an error,
+// not a file that ends there.
+void tst_Import::readErrorIsNotTheEndOfTheFile()
+{
+    const QString file = m_files.filePath(u"unreadable.csv"_s);
+    if (!QFile::link(u"/proc/self/mem"_s, file))
+        QSKIP("no link to /proc/self/mem");
+    Sheet sheet;
+    QString error;
+    QVERIFY(!readSpreadsheet(file, &sheet, &error));
+    QVERIFY2(error.contains(u"无法读取 CSV 文件“unreadable.csv”"_s), qPrintable(error));
 }
 
 void tst_Import::gbkAndUtf8Decoding()
