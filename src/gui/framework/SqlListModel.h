@@ -4,6 +4,11 @@
 
 namespace hrm {
 
+// A stored value as a list cell shows it: a NULL empty from either engine, and a server's
+// dates and times in the text the file engine stores ("yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss")
+// rather than in the desktop's short format.
+QVariant listCellValue(const QVariant& stored, int role);
+
 // The lists' model: a NULL shows empty from either engine (a server's null number would show
 // as 0).
 class SqlListModel : public QSqlQueryModel

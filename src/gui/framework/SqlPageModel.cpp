@@ -1,6 +1,6 @@
 #include "gui/framework/SqlPageModel.h"
 
-#include "core/db/Database.h"
+#include "gui/framework/SqlListModel.h"
 
 #include <QDebug>
 
@@ -194,7 +194,7 @@ QVariant SqlPageModel::data(const QModelIndex& item, int role) const
     const int r = item.row() % PageRows;
     if (!pg || r >= pg->size()) // rows another user removed since the list was read
         return {};
-    return readValue(pg->at(r).value(item.column()));
+    return listCellValue(pg->at(r).value(item.column()), role);
 }
 
 QVariant SqlPageModel::headerData(int section, Qt::Orientation orientation, int role) const

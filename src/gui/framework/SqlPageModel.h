@@ -18,8 +18,7 @@ namespace hrm {
 //
 // The list grows as it is scrolled (canFetchMore/fetchMore) or when a row further down is
 // reached; pages read one after another are read several at a time, so reading a whole list
-// (an export) costs few statements. A NULL shows empty from either engine (a server's null
-// number would show as 0).
+// (an export) costs few statements. Cells show as listCellValue() gives them.
 class SqlPageModel : public QAbstractTableModel
 {
     Q_OBJECT

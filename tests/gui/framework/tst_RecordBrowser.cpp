@@ -11,6 +11,7 @@
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/SqlListModel.h"
 #include "gui/framework/TTreeUtils.h"
 
 #include <QAbstractButton>
@@ -111,6 +112,7 @@ private slots:
     void settingsReloadColumnsAndExportWritesEveryRow();
     void pickersHandOverTheEmployee();
     void largeListOpensWithoutFetchingEverything();
+    void cellsShowAlikeFromEitherEngine();
 
 private:
     void setRights(const QString& rights);
@@ -629,6 +631,25 @@ void tst_RecordBrowser::largeListOpensWithoutFetchingEverything()
     QCOMPARE(w.rowCount(), left);
     QCOMPARE(w.currentRow(), left - 1);
     QVERIFY(dmHRM().conn.exec(QStringLiteral("delete from rs_Shgx where Ygxm='x'")));
+}
+
+// A server hands dates, times, yes/no and typed NULLs where the file engine stores text and
+// numbers; a list shows them as the file engine's.
+void tst_RecordBrowser::cellsShowAlikeFromEitherEngine()
+{
+    const QDate day(2026, 3, 9);
+    const QDateTime at(day, QTime(8, 5, 0));
+    const QList<std::tuple<QVariant, QVariant, QVariant>> cases{
+        // stored, shown, edited
+        {day, QStringLiteral("2026-03-09"), day},
+        {at, QStringLiteral("2026-03-09 08:05:00"), at},
+        {true, qlonglong(1), qlonglong(1)},
+        {QVariant(QMetaType(QMetaType::Int)), QStringLiteral(""), QStringLiteral("")},
+        {QStringLiteral("2026-03-09"), QStringLiteral("2026-03-09"), QStringLiteral("2026-03-09")}};
+    for (const auto& [stored, shown, edited] : cases) {
+        QCOMPARE(listCellValue(stored, Qt::DisplayRole), shown);
+        QCOMPARE(listCellValue(stored, Qt::EditRole), edited);
+    }
 }
 
 QTEST_MAIN(tst_RecordBrowser)
