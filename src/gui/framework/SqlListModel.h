@@ -9,8 +9,8 @@ namespace hrm {
 // rather than in the desktop's short format.
 QVariant listCellValue(const QVariant& stored, int role);
 
-// The lists' model: a NULL shows empty from either engine (a server's null number would show
-// as 0).
+// The short lists' model (pickers, dictionaries), read whole; cells show as listCellValue()
+// gives them. A browser's list is a SqlPageModel.
 class SqlListModel : public QSqlQueryModel
 {
     Q_OBJECT
