@@ -13,6 +13,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace hrm::bench {
 
+QList<int> employeeSizes()
+{
+    QList<int> list;
+    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
+    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
+    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
+        if (const int n = part.trimmed().toInt(); n > 0)
+            list << n;
+    }
+    return list;
+}
+
 void propagateCase(benchmark::State& state, Database& db, const TManBaseInfo& sample)
 {
     Dataset query(db);

@@ -13,13 +13,17 @@ class Database;
 // holds demo data; `sample` is an employee of it. Each leaves the database as it found it.
 namespace hrm::bench {
 
+// The numbers of employees to measure at: HRM_BENCH_EMPLOYEES (say "1000,2000"), else 10,000
+// and 100,000.
+QList<int> employeeSizes();
+
 // The nine identifying fields of `sample` into the linked tables, the department name
 // alternating so that every round writes.
 void propagateCase(benchmark::State& state, Database& db, const TManBaseInfo& sample);
 // `sample`'s number changed in the tables of a resignation, and back.
 void renumberCase(benchmark::State& state, Database& db, const TManBaseInfo& sample);
-// The employee window's list (every column but the photo) through the lazily fetching
-// dataset: the first 256 rows, in the table's order or ordered by number.
+// The employee window's list (every column but the photo) as it opens: its columns, then its
+// first page of 256 rows, in the table's order or ordered by number.
 void listCase(benchmark::State& state, Database& db, bool byNumber);
 
 // The import benchmarks' file: `count` employees under the import mapping's captions, twelve

@@ -37,19 +37,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QList<int> sizes()
-{
-    QList<int> list;
-    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
-    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-        const int n = part.trimmed().toInt();
-        if (n > 0)
-            list << n;
-    }
-    return list;
-}
-
 struct Fixture
 {
     QString indexed;          // the database as the program makes it
@@ -192,7 +179,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const QList<int> all = sizes();
+        const QList<int> all = hrm::bench::employeeSizes();
         std::printf("\nSummary: time per operation, real (cpu)\n");
         for (const char* op : {"propagate", "renumber", "list", "list_sorted"}) {
             const QString name = QString::fromLatin1(op);
@@ -254,7 +241,7 @@ int main(int argc, char** argv)
                       {"renumber", renumber, 200, 10},
                       {"list", list, 200, 200},
                       {"list_sorted", listSorted, 100, 5}};
-    for (int n : sizes()) {
+    for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (bool indexed : {true, false}) {
                 const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +

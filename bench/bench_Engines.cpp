@@ -37,19 +37,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QList<int> sizes()
-{
-    QList<int> list;
-    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
-    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-        const int n = part.trimmed().toInt();
-        if (n > 0)
-            list << n;
-    }
-    return list;
-}
-
 QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
@@ -328,7 +315,7 @@ int main(int argc, char** argv)
                       {"renumber", renumber, 200},
                       {"list", list, 50},
                       {"list_sorted", listSorted, 50}};
-    for (int n : sizes()) {
+    for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (Engine engine : {Engine::File, Engine::Server}) {
                 const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +

@@ -3,6 +3,8 @@
 // attendance records each) into a new SQLite file, in one transaction. Run at 10,000 and
 // 100,000 employees, the rate should hold as the archive grows.
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
+#include "ArchiveCases.h"
+
 #include "core/migration/Migration.h"
 
 #include <QCoreApplication>
@@ -138,19 +140,6 @@ private:
     qint64 m_employees;
 };
 
-QList<int> sizes()
-{
-    QList<int> list;
-    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
-    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-        const int n = part.trimmed().toInt();
-        if (n > 0)
-            list << n;
-    }
-    return list;
-}
-
 void BM_Migration(benchmark::State& state)
 {
     const qint64 employees = state.range(0);
@@ -180,7 +169,7 @@ void BM_Migration(benchmark::State& state)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // the database driver is a plugin
-    for (const int n : sizes()) {
+    for (const int n : hrm::bench::employeeSizes()) {
         benchmark::RegisterBenchmark("BM_Migration", BM_Migration)
             ->Arg(n)
             ->Iterations(1)

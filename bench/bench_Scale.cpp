@@ -54,18 +54,6 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-QList<int> sizes()
-{
-    QList<int> list;
-    const QByteArray env = qgetenv("HRM_BENCH_EMPLOYEES");
-    const QString text = env.isEmpty() ? u"10000,100000"_s : QString::fromLocal8Bit(env);
-    for (const QString& part : text.split(u',', Qt::SkipEmptyParts)) {
-        if (const int n = part.trimmed().toInt(); n > 0)
-            list << n;
-    }
-    return list;
-}
-
 double cpuSeconds()
 {
     rusage u{};
@@ -583,7 +571,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     QList<double> demoCpu;
-    const QList<int> list = sizes();
+    const QList<int> list = hrm::bench::employeeSizes();
     for (int employees : list)
         runSize(employees, folder.path(), app.applicationFilePath(), &demoCpu);
     if (list.size() >= 2) {

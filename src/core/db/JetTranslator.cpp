@@ -286,26 +286,30 @@ std::optional<Frag> Translator::function(const Node& name, const Node& group) co
     return f;
 }
 
+// The schema table T of "insert into T" at nodes[i]; null for anything else.
+const TableDef* insertTarget(const QList<Node>& nodes, qsizetype i, qsizetype to)
+{
+    const Node* target = at(nodes, i + 2, to);
+    if (!isWord(at(nodes, i + 1, to), u"into") || !target || target->group ||
+        target->tok.kind != TokenKind::Identifier)
+        return nullptr;
+    return schema::findTable(target->tok.value);
+}
+
 // insert into A select * from B ...: the star becomes A's columns on both sides, so that the
 // row key of B is not copied into A (each table numbers its own rows).
 std::optional<Frag> Translator::insertSelectAll(const QList<Node>& nodes, qsizetype i,
                                                 qsizetype to) const
 {
-    const Node* into = at(nodes, i + 1, to);
-    const Node* target = at(nodes, i + 2, to);
     const Node* select = at(nodes, i + 3, to);
     const Node* star = at(nodes, i + 4, to);
-    if (!isWord(into, u"into") || !target || target->group ||
-        target->tok.kind != TokenKind::Identifier || !isWord(select, u"select") ||
-        !isSymbol(star, u'*'))
-        return std::nullopt;
-    const TableDef* table = schema::findTable(target->tok.value);
-    if (!table)
+    const TableDef* table = insertTarget(nodes, i, to);
+    if (!table || !isWord(select, u"select") || !isSymbol(star, u'*'))
         return std::nullopt;
     const QString columns = table->columnNames().join(QStringLiteral(", "));
     Frag f = word(nodes[i].tok, nodes[i].tok.value);
-    append(f, word(into->tok, into->tok.value));
-    append(f, plain(*target));
+    append(f, word(nodes[i + 1].tok, nodes[i + 1].tok.value));
+    append(f, plain(nodes[i + 2]));
     f.sql += QStringLiteral(" (") + columns + u')';
     append(f, word(select->tok, select->tok.value));
     append(f, word(star->tok, columns));
@@ -353,17 +357,12 @@ int numberAt(const QList<Node>& nodes, qsizetype i, qsizetype to, bool* nonZero)
 std::optional<Frag> Translator::insertValues(const QList<Node>& nodes, qsizetype i,
                                              qsizetype to) const
 {
-    const Node* into = at(nodes, i + 1, to);
-    const Node* target = at(nodes, i + 2, to);
     const Node* columns = at(nodes, i + 3, to);
     const Node* values = at(nodes, i + 4, to);
     const Node* row = at(nodes, i + 5, to);
-    if (!isWord(into, u"into") || !target || target->group ||
-        target->tok.kind != TokenKind::Identifier || !columns || !columns->group ||
-        !isWord(values, u"values") || !row || !row->group || !row->closed)
-        return std::nullopt;
-    const TableDef* table = schema::findTable(target->tok.value);
-    if (!table)
+    const TableDef* table = insertTarget(nodes, i, to);
+    if (!table || !columns || !columns->group || !isWord(values, u"values") || !row ||
+        !row->group || !row->closed)
         return std::nullopt;
     QList<bool> yesNo;
     for (const Node& c : columns->items) {
