@@ -66,17 +66,12 @@ void listCase(benchmark::State& state, Database& db, bool byNumber)
     const BrowserStatement b(schema::findTable(u"rs_Ygxx")->listSelect(),
                              byNumber ? u"order by Yggh"_s : QString());
     for (auto _ : state) {
-        Dataset columns(db);
-        columns.setSql(b.columnsStatement().sql);
-        if (!columns.open()) {
-            state.SkipWithError(columns.lastError().toUtf8().constData());
-            return;
-        }
-        const ListPages pages(db, b, u"RowKey"_s, columns.record().indexOf(u"RowKey"_s) + 1);
-        columns.close();
+        QSqlRecord columns;
         QList<QVariantList> rows;
         QString error;
-        if (!pages.read(0, 256, &rows, &error)) {
+        const std::optional<ListPages> pages =
+            ListPages::open(db, b, u"RowKey"_s, &columns, &error);
+        if (!pages || !pages->read(0, 256, &rows, &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return;
         }

@@ -304,15 +304,16 @@ int readUpTo(hrm::Database& db, const hrm::SqlStatement& st, int keyColumn, cons
 }
 
 // The pages of a list as the list opens them: its columns first, for the key's position.
-hrm::ListPages listPages(hrm::Database& db, const hrm::BrowserStatement& b)
+hrm::ListPages listPages(hrm::Database& db, const hrm::BrowserStatement& b,
+                         QSqlRecord* columns = nullptr)
 {
-    hrm::Dataset columns(db);
-    const hrm::SqlStatement st = b.columnsStatement();
-    columns.setSql(st.sql);
-    columns.bindAll(st.params);
-    if (!columns.open())
-        die(columns.lastError());
-    return hrm::ListPages(db, b, u"RowKey"_s, columns.record().indexOf(u"RowKey"_s) + 1);
+    QSqlRecord record;
+    QString error;
+    std::optional<hrm::ListPages> pages =
+        hrm::ListPages::open(db, b, u"RowKey"_s, columns ? columns : &record, &error);
+    if (!pages)
+        die(error);
+    return *pages;
 }
 
 // A page of the list as the list reads it, every column read.
@@ -337,12 +338,9 @@ void returnToRow(hrm::Database& db, int employees)
     hrm::BrowserStatement byName(def->listSelect());
     if (!byName.setSort(u"Ygxm"_s, false, {u"Ygxm"_s}))
         die(u"no sort by name"_s);
-    hrm::Dataset columns(db);
-    columns.setSql(unsorted.columnsStatement().sql);
-    if (!columns.open())
-        die(columns.lastError());
-    const int keyOrdinal = columns.record().indexOf(u"RowKey"_s) + 1;
-    columns.close();
+    QSqlRecord columns;
+    listPages(db, unsorted, &columns);
+    const int keyOrdinal = columns.indexOf(u"RowKey"_s) + 1;
     const qint64 target =
         db.scalar(u"select count(*) from rs_Ygxx"_s).value_or(0).toLongLong() * 98 / 100;
     for (const auto& [what, b] :

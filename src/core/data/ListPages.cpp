@@ -4,13 +4,12 @@
 #include "core/db/Dataset.h"
 
 #include <QHash>
-#include <QSqlRecord>
 
 namespace hrm {
 
 namespace {
 
-bool open(Dataset& ds, const SqlStatement& st, QString* error)
+bool openStatement(Dataset& ds, const SqlStatement& st, QString* error)
 {
     ds.setSql(st.sql);
     ds.bindAll(st.params);
@@ -36,12 +35,23 @@ ListPages::ListPages(Database& db, BrowserStatement statement, QString keyColumn
       m_keyOrdinal(keyOrdinal > 0 && isPlainIdentifier(m_keyColumn) ? keyOrdinal : 0)
 {}
 
+std::optional<ListPages> ListPages::open(Database& db, const BrowserStatement& statement,
+                                         const QString& keyColumn, QSqlRecord* columns,
+                                         QString* error)
+{
+    Dataset ds(db);
+    if (!openStatement(ds, statement.columnsStatement(), error))
+        return std::nullopt;
+    *columns = ds.record();
+    return ListPages(db, statement, keyColumn, columns->indexOf(keyColumn) + 1);
+}
+
 bool ListPages::read(qint64 offset, int count, QList<QVariantList>* rows, QString* error) const
 {
     rows->clear();
     if (m_keyOrdinal == 0) {
         Dataset page(*m_db);
-        if (!open(page, m_statement.pageStatement(0, offset, count), error))
+        if (!openStatement(page, m_statement.pageStatement(0, offset, count), error))
             return false;
         const int columns = page.record().count();
         while (page.next())
@@ -49,8 +59,9 @@ bool ListPages::read(qint64 offset, int count, QList<QVariantList>* rows, QStrin
         return true;
     }
     Dataset keyPage(*m_db);
-    if (!open(keyPage, m_statement.pageKeysStatement(m_keyColumn, m_keyOrdinal, offset, count),
-              error))
+    if (!openStatement(keyPage,
+                       m_statement.pageKeysStatement(m_keyColumn, m_keyOrdinal, offset, count),
+                       error))
         return false;
     QVariantList keys;
     while (keyPage.next())
@@ -59,7 +70,7 @@ bool ListPages::read(qint64 offset, int count, QList<QVariantList>* rows, QStrin
     if (keys.isEmpty())
         return true;
     Dataset found(*m_db);
-    if (!open(found, m_statement.rowsStatement(m_keyColumn, keys), error))
+    if (!openStatement(found, m_statement.rowsStatement(m_keyColumn, keys), error))
         return false;
     const int columns = found.record().count();
     QHash<QString, QVariantList> byKey;

@@ -3,6 +3,7 @@
 #include "core/data/BrowserStatement.h"
 
 #include <QList>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -26,6 +27,13 @@ public:
     // columns; 0 when the list does not show it (pages then come in one step and have no
     // tie-breaker).
     ListPages(Database& db, BrowserStatement statement, QString keyColumn, int keyOrdinal);
+
+    // The pages of `statement` as a list opens them: its columns first (into `columns`),
+    // which tell where `keyColumn` stands among them. None, with the engine's message, when
+    // the statement fails.
+    static std::optional<ListPages> open(Database& db, const BrowserStatement& statement,
+                                         const QString& keyColumn, QSqlRecord* columns,
+                                         QString* error);
 
     // Rows [offset, offset + count), each with the list's columns in order. A row removed
     // between the two steps shows with empty values. False with the engine's message.

@@ -519,23 +519,12 @@ bool RecordBrowser::reload(const QVariant& currentKey, int currentRow)
 bool RecordBrowser::run(const QVariant& key, int row)
 {
     QString error;
-    const SqlStatement columnsSt = m_statement.columnsStatement();
-    Dataset columns(dmHRM().conn);
-    columns.setSql(columnsSt.sql);
-    columns.bindAll(columnsSt.params);
-    bool opened = columns.open();
-    if (opened) {
-        const QSqlRecord rec = columns.record();
-        columns.close();
-        const TableDef* def = schema::findTable(m_config.table);
-        const QString keyColumn = def ? def->key : QString();
-        // The pages keep the statement the list was opened with.
-        opened = m_model->open(
-            rec, ListPages(dmHRM().conn, m_statement, keyColumn, rec.indexOf(keyColumn) + 1),
-            &error);
-    } else {
-        error = columns.lastError();
-    }
+    const TableDef* def = schema::findTable(m_config.table);
+    QSqlRecord columns;
+    // The pages keep the statement the list was opened with.
+    std::optional<ListPages> pages =
+        ListPages::open(dmHRM().conn, m_statement, def ? def->key : QString(), &columns, &error);
+    const bool opened = pages && m_model->open(columns, std::move(*pages), &error);
     if (!opened) {
         m_model->clear();
         MessageBox::error(this, error);
