@@ -46,11 +46,21 @@ QString column(int itemNumber)
     return u"Kq%1"_s.arg(itemNumber);
 }
 
-// The month's lock, read under the transaction's write lock; a refusal or a failure in `out`.
-bool refuseLocked(Database& db, const QString& month, MonthResult* out)
+// Whether the month exists and is unlocked, read under the transaction's write lock so that a
+// month deleted or locked meanwhile is refused too; a refusal or a failure in `out`.
+bool refuseUnusable(Database& db, const QString& month, MonthResult* out)
 {
-    bool locked = false;
+    bool exists = false;
     QString error;
+    if (!monthExists(db, month, &exists, &error)) {
+        *out = failed(u"读取考勤月份出错！"_s, error);
+        return true;
+    }
+    if (!exists) {
+        *out = refused(missingMonthText(month));
+        return true;
+    }
+    bool locked = false;
     if (!isMonthLocked(db, month, &locked, &error)) {
         *out = failed(u"读取考勤月份出错！"_s, error);
         return true;
@@ -105,6 +115,11 @@ struct Item
 QString lockedMonthText()
 {
     return u"考勤数据已经被【锁定】不能被修改！\n如果确要修改请通过【月份管理】模块将其【解锁】。"_s;
+}
+
+QString missingMonthText(const QString& month)
+{
+    return u"考勤月份【%1】不存在，请先新增该月份！"_s.arg(month);
 }
 
 bool isMonthLocked(Database& db, const QString& month, bool* locked, QString* error)
@@ -206,7 +221,7 @@ MonthResult zeroMonth(Database& db, const QString& month)
     if (!t.started())
         return failed(errorText, t.error());
     MonthResult out;
-    if (refuseLocked(db, month, &out))
+    if (refuseUnusable(db, month, &out))
         return out;
     QString error;
     if (!zeroRows(db, month, &error) || !t.commit(&error))
@@ -221,7 +236,7 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
     if (!t.started())
         return failed(errorText, t.error());
     MonthResult out;
-    if (refuseLocked(db, month, &out))
+    if (refuseUnusable(db, month, &out))
         return out;
     QString error;
     const QVariantMap p{{u"_Ssyf"_s, month}};
@@ -306,7 +321,7 @@ MonthResult calculateMonth(Database& db, const QString& month)
     if (!t.started())
         return failed(errorText, t.error());
     MonthResult out;
-    if (refuseLocked(db, month, &out))
+    if (refuseUnusable(db, month, &out))
         return out;
     QString error;
 

@@ -30,6 +30,10 @@ inline constexpr const char* RecordedItemType = "平时录入项目";
 // The message of a locked month, shown when summing, calculation or zeroing is refused.
 QString lockedMonthText();
 
+// The refusal of summing, calculation or zeroing a month that has no month row: its summary
+// rows would belong to no month that the months window can list, lock or delete.
+QString missingMonthText(const QString& month);
+
 // Whether the month is locked: its month row says so or one of its summary rows carries Sd.
 bool isMonthLocked(Database& db, const QString& month, bool* locked, QString* error = nullptr);
 bool monthExists(Database& db, const QString& month, bool* exists, QString* error = nullptr);
@@ -45,7 +49,8 @@ MonthResult deleteMonth(Database& db, const QString& month);
 // Locks or unlocks the month: its summary rows' Sd and its month row's Sfsd and Sdzt.
 MonthResult setMonthLocked(Database& db, const QString& month, bool locked);
 
-// Sets Kq1..Kq60 of every summary row of the month to 0. Refused when the month is locked.
+// Sets Kq1..Kq60 of every summary row of the month to 0. Refused when the month does not exist
+// or is locked (as are summing and calculation), checked in the step's own transaction.
 MonthResult zeroMonth(Database& db, const QString& month);
 
 // Zeroes the month and adds up its attendance records per employee and item into the items'

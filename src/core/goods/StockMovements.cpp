@@ -145,6 +145,22 @@ QString missingGoodsMessage(const QString& wpID)
     return u"物品资料中没有编号为“%1”的物品，请重新选择物品。"_s.arg(wpID);
 }
 
+QString goodsGoneMessage(const QString& wpID)
+{
+    return u"物品资料中已没有编号为“%1”的物品：记录已保存，库存没有调整。"_s.arg(wpID);
+}
+
+QString stockBelowZeroMessage(const QString& wpID, const QString& wpmc, double stock)
+{
+    return u"物品“%1 %2”现有库存 %3，删除这条记录后库存将小于 0，不能删除。"_s.arg(
+        wpID, wpmc, QString::number(stock, 'g', 15));
+}
+
+QString issueHasReturnsMessage()
+{
+    return u"这条领用记录已有归还记录，请先删除它的归还记录。"_s;
+}
+
 QString missingIssueMessage()
 {
     return u"所选的物品领用信息已不存在，请重新选择“领用信息”。"_s;
@@ -256,11 +272,12 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     }
 
     const QString wpID = valueOf(values, u"wpID"_s).toString();
+    if (wpID.isEmpty())
+        return SaveResult::failed(missingGoodsMessage(wpID));
+    // A goods item deleted since it was chosen: the movement is kept, no stock is adjusted.
     bool exists = false;
     if (!goodsItemExists(db, wpID, &exists, &error))
         return failedWith(error, t);
-    if (!exists)
-        return SaveResult::failed(missingGoodsMessage(wpID));
 
     const double quantity = number(valueOf(values, quantityColumn));
     const double price = number(valueOf(values, u"wpdj"_s));
@@ -276,7 +293,7 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
 
     // Give back what the stored row did, then apply the row as it is now.
     const double sign = direction(kind);
-    const bool counted = flag(valueOf(values, u"Jskc"_s));
+    const bool counted = exists && flag(valueOf(values, u"Jskc"_s));
     if (!isNew && flag(valueOf(old, u"Jskc"_s))) {
         const QString oldItem = valueOf(old, u"wpID"_s).toString();
         const double oldQuantity = number(valueOf(old, quantityColumn));
@@ -303,6 +320,8 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     }
     if (!t.commit(&error))
         return failedWith(error, t);
+    if (!exists)
+        return SaveResult::incomplete(written, goodsGoneMessage(wpID));
     return SaveResult::saved(written);
 }
 
@@ -310,19 +329,49 @@ bool deleteMovement(Database& db, MovementKind kind, const QVariant& key, QStrin
 {
     const QString table = movementTable(kind);
     Transaction t(db);
-    if (!t.started()) {
+    const auto fail = [&](const QString& message) {
         if (error)
-            *error = t.error();
+            *error = message.isEmpty() ? t.error() : message;
         return false;
-    }
+    };
+    if (!t.started())
+        return fail({});
+    QString e;
     QVariantMap row;
-    if (kind == MovementKind::Return && !RecordWriter::read(db, table, key, &row, error))
-        return false;
-    if (!RecordWriter::remove(db, table, key, error))
-        return false;
-    if (kind == MovementKind::Return && !recomputeOutstanding(db, valueOf(row, u"LyID"_s), error))
-        return false;
-    return t.commit(error);
+    if (!RecordWriter::read(db, table, key, &row, &e))
+        return fail(e.isEmpty() ? u"要删除的记录已不存在。"_s : e);
+    if (kind == MovementKind::Issue) {
+        // Its returns put goods back against it; without it they would count for nothing.
+        const std::optional<QVariant> returns = db.scalar(
+            u"select count(*) from wp_ghmx where LyID=:_lyID"_s, {{u"_lyID"_s, key.toInt()}}, &e);
+        if (!returns)
+            return fail(e);
+        if (returns->toInt() > 0)
+            return fail(issueHasReturnsMessage());
+    }
+    if (!RecordWriter::remove(db, table, key, &e))
+        return fail(e);
+
+    // What the row did to its goods item is undone; a goods item deleted since is left alone.
+    const QString wpID = valueOf(row, u"wpID"_s).toString();
+    if (flag(valueOf(row, u"Jskc"_s))) {
+        const double delta = -direction(kind) * number(valueOf(row, movementQuantityColumn(kind)));
+        if (!adjustStock(db, wpID, delta, &e))
+            return fail(e);
+        // Read after the write, under its lock: what another program stored meanwhile counts.
+        const std::optional<QVariant> stock = db.scalar(
+            u"select wpsl from wp_wpzl where wpID=:_wpID"_s, {{u"_wpID"_s, wpID}}, &e);
+        if (!stock && !e.isEmpty())
+            return fail(e);
+        if (delta < 0 && stock && number(*stock) < -Epsilon)
+            return fail(stockBelowZeroMessage(wpID, valueOf(row, u"wpmc"_s).toString(),
+                                              number(*stock) - delta));
+    }
+    if (kind == MovementKind::Return && !recomputeOutstanding(db, valueOf(row, u"LyID"_s), &e))
+        return fail(e);
+    if (!t.commit(&e))
+        return fail(e);
+    return true;
 }
 
 } // namespace hrm

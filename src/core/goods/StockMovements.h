@@ -23,6 +23,11 @@ QString amountText(double price, double quantity);
 
 // Messages of the refusals the save makes itself.
 QString missingGoodsMessage(const QString& wpID);
+// Saved, but the goods item no longer exists, so no stock was adjusted.
+QString goodsGoneMessage(const QString& wpID);
+// A delete refused because it would take the goods item's stock below zero.
+QString stockBelowZeroMessage(const QString& wpID, const QString& wpmc, double stock);
+QString issueHasReturnsMessage();
 QString missingIssueMessage();
 QString returnExceedsMessage();
 QString badReturnByDateMessage();
@@ -40,7 +45,8 @@ bool isReturnByDate(const QString& text);
 // goods item, then applies the new quantity to the goods item now chosen, so a change of goods
 // item moves the quantity from the one to the other. The adjustments are relative
 // (wpsl = wpsl + delta) so that several programs saving at once do not lose one another's.
-// A movement naming a goods item that does not exist is refused.
+// A movement naming a goods item that no longer exists is saved without adjusting any stock and
+// reported as saved but not completed (goodsGoneMessage); one naming no goods item is refused.
 //
 // Outstanding quantity: an issue's xghsl is its issued quantity less the sum of its returns,
 // recomputed by the database after every issue or return saved (0 for an issue that need not
@@ -51,8 +57,12 @@ bool isReturnByDate(const QString& text);
 // The amount wpje is recomputed as price × quantity.
 SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QVariantMap values);
 
-// Deletes the movement row only: the goods item's recorded quantity stays as it is. Deleting a
-// return recomputes its issue's outstanding quantity, so the issue can be returned again.
+// Deletes the movement row and undoes its stock effect in one transaction: a purchase or a
+// return takes its quantity out of the store again, an issue puts it back. A delete that would
+// leave the goods item's stock below zero is refused, naming the item and its stock; so is
+// deleting an issue that has returns. Deleting a return recomputes its issue's outstanding
+// quantity, so the issue can be returned again, and takes the returned goods out of the store,
+// so that they are not counted twice.
 bool deleteMovement(Database& db, MovementKind kind, const QVariant& key, QString* error = nullptr);
 
 // The quantity still to be returned on an issue: issued quantity less its returns, leaving out

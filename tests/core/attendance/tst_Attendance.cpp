@@ -37,6 +37,7 @@ private slots:
     void calculationFailurePartWayChangesNothing();
     void lockedMonthRefusesAndUnlockedRunsAgain();
     void deleteMonthKeepsRecords();
+    void stepsRefuseAMonthThatDoesNotExist();
 
 private:
     void exec(const QString& sql, const QVariantMap& params = {});
@@ -452,6 +453,33 @@ void tst_Attendance::deleteMonthKeepsRecords()
     QVERIFY(createMonth(*m_db, u"2024-03"_s).ok());
     QVERIFY(sumMonth(*m_db, u"2024-03"_s).ok());
     QCOMPARE(value(u"001"_s, 1), 4.0);
+}
+
+void tst_Attendance::stepsRefuseAMonthThatDoesNotExist()
+{
+    employee(u"001"_s, u"张三"_s);
+    item(1, u"出勤"_s);
+    item(2, u"双倍"_s, u"Kq1*2"_s);
+    record(u"001"_s, u"出勤"_s, 4, u"2024-04-02"_s);
+    // Never created, then created and deleted: no step writes rows that belong to no month.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            QVERIFY(createMonth(*m_db, u"2024-04"_s).ok());
+            QVERIFY(deleteMonth(*m_db, u"2024-04"_s).ok());
+        }
+        for (const MonthResult& r : {sumMonth(*m_db, u"2024-04"_s), calculateMonth(*m_db, u"2024-04"_s),
+                                     zeroMonth(*m_db, u"2024-04"_s)}) {
+            QCOMPARE(r.status, MonthResult::Status::Refused);
+            QCOMPARE(r.message, u"考勤月份【2024-04】不存在，请先新增该月份！"_s);
+        }
+        QCOMPARE(scalar(u"select count(*) from kq_Kqhz"_s), 0);
+    }
+    // Created afterwards, the month has one row per employee and sums once.
+    QVERIFY(createMonth(*m_db, u"2024-04"_s).ok());
+    QVERIFY(sumMonth(*m_db, u"2024-04"_s).ok());
+    QVERIFY(sumMonth(*m_db, u"2024-04"_s).ok());
+    QCOMPARE(scalar(u"select count(*) from kq_Kqhz where Yggh='001'"_s), 1);
+    QCOMPARE(value(u"001"_s, 1, u"2024-04"_s), 4.0);
 }
 
 QTEST_GUILESS_MAIN(tst_Attendance)

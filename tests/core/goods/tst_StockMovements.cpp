@@ -24,7 +24,8 @@ private slots:
     void stockArithmetic_data();
     void stockArithmetic();
     void changingTheGoodsItemMovesTheQuantity();
-    void movementOfAMissingGoodsItemIsRefused();
+    void movementOfAMissingGoodsItemIsSavedWithoutStock();
+    void deletingUndoesTheStockEffect();
     void returnsFollowTheOutstandingQuantity();
     void returnByDateMustBeADate();
     void concurrentWritersKeepEveryAdjustment();
@@ -150,11 +151,11 @@ void tst_StockMovements::stockArithmetic()
     r = saveMovement(*m_db, k, r.key, movement(k, item, 3));
     QVERIFY2(r.written(), qPrintable(r.message));
     QCOMPARE(stock(item), afterEdit);
-    // Saving it again unchanged changes nothing; deleting it adjusts nothing.
+    // Saving it again unchanged changes nothing; deleting it undoes it.
     QVERIFY(saveMovement(*m_db, k, r.key, movement(k, item, 3)).written());
     QCOMPARE(stock(item), afterEdit);
     QVERIFY(deleteMovement(*m_db, k, r.key));
-    QCOMPARE(stock(item), afterEdit);
+    QCOMPARE(stock(item), item == u"N"_s ? 7.0 : 10.0);
     // The goods item's own amount is left as the catalogue saved it.
     QCOMPARE(
         m_db->scalar(u"select wpje from wp_wpzl where wpID=:w"_s, {{u"w"_s, item}})->toDouble(),
@@ -183,23 +184,73 @@ void tst_StockMovements::changingTheGoodsItemMovesTheQuantity()
     QCOMPARE(stock(u"N"_s), 7.0);
 }
 
-void tst_StockMovements::movementOfAMissingGoodsItemIsRefused()
+void tst_StockMovements::movementOfAMissingGoodsItemIsSavedWithoutStock()
 {
-    const SaveResult r = saveMovement(*m_db, MovementKind::Purchase, {},
-                                      movement(MovementKind::Purchase, u"X"_s, 5));
+    // No goods item at all is refused.
+    SaveResult r = saveMovement(*m_db, MovementKind::Purchase, {},
+                                movement(MovementKind::Purchase, u" "_s, 5));
     QVERIFY(!r.written());
-    QCOMPARE(r.message, missingGoodsMessage(u"X"_s));
     QCOMPARE(m_db->scalar(u"select count(*) from wp_cgrk"_s)->toInt(), 0);
 
-    // A purchase whose goods item was deleted since cannot be changed either, and its row and
-    // the stock stay as they were.
+    // One deleted since it was chosen: saved, nothing adjusted, and the editor is told so.
+    r = saveMovement(*m_db, MovementKind::Purchase, {},
+                     movement(MovementKind::Purchase, u"X"_s, 5));
+    QCOMPARE(r.state, SaveResult::State::SavedIncomplete);
+    QCOMPARE(r.message, goodsGoneMessage(u"X"_s));
+    QCOMPARE(m_db->scalar(u"select count(*) from wp_cgrk"_s)->toInt(), 1);
+
+    // A purchase, an issue and a return whose goods item was deleted afterwards can be changed
+    // and deleted.
     const SaveResult p = saveMovement(*m_db, MovementKind::Purchase, {},
                                       movement(MovementKind::Purchase, u"B"_s, 5));
+    const QVariant ly = issue(u"B"_s, 2);
+    const SaveResult back = giveBack(ly, 1);
+    QVERIFY(back.written());
     QVERIFY(m_db->exec(u"delete * from wp_wpzl where wpID='B'"_s));
-    QVERIFY(!saveMovement(*m_db, MovementKind::Purchase, p.key,
-                          movement(MovementKind::Purchase, u"B"_s, 1))
-                 .written());
-    QCOMPARE(m_db->scalar(u"select wpsl from wp_cgrk"_s)->toDouble(), 5.0);
+    r = saveMovement(*m_db, MovementKind::Purchase, p.key,
+                     movement(MovementKind::Purchase, u"B"_s, 1));
+    QCOMPARE(r.state, SaveResult::State::SavedIncomplete);
+    QCOMPARE(m_db->scalar(u"select wpsl from wp_cgrk where wpID='B'"_s)->toDouble(), 1.0);
+    QCOMPARE(saveMovement(*m_db, MovementKind::Issue, ly, movement(MovementKind::Issue, u"B"_s, 3))
+                 .state,
+             SaveResult::State::SavedIncomplete);
+    QCOMPARE(giveBack(ly, 2, back.key).state, SaveResult::State::SavedIncomplete);
+    QVERIFY(deleteMovement(*m_db, MovementKind::Return, back.key));
+    QVERIFY(deleteMovement(*m_db, MovementKind::Issue, ly));
+    QVERIFY(deleteMovement(*m_db, MovementKind::Purchase, p.key));
+    QCOMPARE(m_db->scalar(u"select count(*) from wp_wpzl where wpID='B'"_s)->toInt(), 0);
+}
+
+void tst_StockMovements::deletingUndoesTheStockEffect()
+{
+    // A purchase of 5 onto 10, then 12 issued: the purchase can no longer be taken back.
+    const SaveResult p = saveMovement(*m_db, MovementKind::Purchase, {},
+                                      movement(MovementKind::Purchase, u"A"_s, 5));
+    const QVariant ly = issue(u"A"_s, 12);
+    QCOMPARE(stock(u"A"_s), 3.0);
+    QString error;
+    QVERIFY(!deleteMovement(*m_db, MovementKind::Purchase, p.key, &error));
+    QCOMPARE(error, stockBelowZeroMessage(u"A"_s, u"物品A"_s, 3));
+    QCOMPARE(stock(u"A"_s), 3.0);
+    QCOMPARE(m_db->scalar(u"select count(*) from wp_cgrk"_s)->toInt(), 1);
+
+    // A return is taken out of the store and given back to its issue, so the same goods cannot
+    // be returned and counted twice.
+    const SaveResult back = giveBack(ly, 4);
+    QVERIFY(back.written());
+    QCOMPARE(stock(u"A"_s), 7.0);
+    QCOMPARE(outstanding(ly).toDouble(), 8.0);
+    QVERIFY(!deleteMovement(*m_db, MovementKind::Issue, ly, &error));
+    QCOMPARE(error, issueHasReturnsMessage());
+    QVERIFY(deleteMovement(*m_db, MovementKind::Return, back.key, &error));
+    QCOMPARE(stock(u"A"_s), 3.0);
+    QCOMPARE(outstanding(ly).toDouble(), 12.0);
+
+    // The issue puts its goods back; then the purchase can go.
+    QVERIFY2(deleteMovement(*m_db, MovementKind::Issue, ly, &error), qPrintable(error));
+    QCOMPARE(stock(u"A"_s), 15.0);
+    QVERIFY(deleteMovement(*m_db, MovementKind::Purchase, p.key));
+    QCOMPARE(stock(u"A"_s), 10.0);
 }
 
 void tst_StockMovements::returnsFollowTheOutstandingQuantity()
