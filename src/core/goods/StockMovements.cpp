@@ -359,8 +359,8 @@ bool deleteMovement(Database& db, MovementKind kind, const QVariant& key, QStrin
         if (!adjustStock(db, wpID, delta, &e))
             return fail(e);
         // Read after the write, under its lock: what another program stored meanwhile counts.
-        const std::optional<QVariant> stock = db.scalar(
-            u"select wpsl from wp_wpzl where wpID=:_wpID"_s, {{u"_wpID"_s, wpID}}, &e);
+        const std::optional<QVariant> stock =
+            db.scalar(u"select wpsl from wp_wpzl where wpID=:_wpID"_s, {{u"_wpID"_s, wpID}}, &e);
         if (!stock && !e.isEmpty())
             return fail(e);
         if (delta < 0 && stock && number(*stock) < -Epsilon)

@@ -467,8 +467,9 @@ void tst_Attendance::stepsRefuseAMonthThatDoesNotExist()
             QVERIFY(createMonth(*m_db, u"2024-04"_s).ok());
             QVERIFY(deleteMonth(*m_db, u"2024-04"_s).ok());
         }
-        for (const MonthResult& r : {sumMonth(*m_db, u"2024-04"_s), calculateMonth(*m_db, u"2024-04"_s),
-                                     zeroMonth(*m_db, u"2024-04"_s)}) {
+        for (const MonthResult& r :
+             {sumMonth(*m_db, u"2024-04"_s), calculateMonth(*m_db, u"2024-04"_s),
+              zeroMonth(*m_db, u"2024-04"_s)}) {
             QCOMPARE(r.status, MonthResult::Status::Refused);
             QCOMPARE(r.message, u"考勤月份【2024-04】不存在，请先新增该月份！"_s);
         }
