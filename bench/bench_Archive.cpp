@@ -12,9 +12,11 @@
 //
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
 #include "ArchiveCases.h"
+#include "BenchFixtures.h"
 
 #include "core/archive/DemoData.h"
 #include "core/db/Database.h"
+#include "core/db/DatabaseLocation.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
 #include "core/db/SchemaSetup.h"
@@ -45,49 +47,21 @@ struct Fixture
     qint64 linkedRows = 0;
 };
 
-QTemporaryDir& folder()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
+using hrm::bench::fail;
 
 bool buildFixture(int employees, Fixture* f, QString* error)
 {
-    f->indexed = folder().filePath(u"demo-%1.db"_s.arg(employees));
-    f->withoutYggh = folder().filePath(u"demo-%1-without-yggh.db"_s.arg(employees));
-    {
-        hrm::Database db(u"bench-build"_s);
-        if (!db.createSqlite(f->indexed, error) ||
-            !hrm::createDatabaseSchema(db, u"bench"_s, error))
-            return false;
-        hrm::DemoOptions options;
-        options.employees = employees;
-        options.seed = 1;
-        options.regionFile =
-            QCoreApplication::applicationDirPath() + u"/../bin/database/regioncode.dat"_s;
-        QElapsedTimer timer;
-        timer.start();
-        const hrm::DemoResult r = hrm::generateDemoData(db, options);
-        if (!r.ok())
-            return fail(error, r.error);
-        f->linkedRows = r.linkedRows;
-        std::fprintf(stderr, "demo database: %d employees, %lld linked rows, generated in %.1f s\n",
-                     employees, static_cast<long long>(r.linkedRows), timer.elapsed() / 1000.0);
-
-        QSqlQuery q(db.connection());
-        if (!q.exec(
-                u"select * from rs_Ygxx order by RowKey limit 1 offset %1"_s.arg(employees / 2)) ||
-            !q.next())
-            return fail(error, q.lastError().text());
-        f->sample = hrm::TManBaseInfo::fromRecord(q.record());
-    }
+    QTemporaryDir& folder = hrm::bench::runFolder();
+    f->indexed = folder.filePath(u"demo-%1.db"_s.arg(employees));
+    f->withoutYggh = folder.filePath(u"demo-%1-without-yggh.db"_s.arg(employees));
+    hrm::bench::DemoDatabase made;
+    if (!hrm::bench::makeDemoDatabase(hrm::DatabaseLocation::file(f->indexed), employees, &made,
+                                      error))
+        return false;
+    f->sample = made.sample;
+    f->linkedRows = made.linkedRows;
+    std::fprintf(stderr, "demo database: %d employees, %lld linked rows, generated in %.1f s\n",
+                 employees, static_cast<long long>(made.linkedRows), made.seconds);
     // The connection is closed: the write-ahead log is folded into the file, so a copy is whole.
     QFile::remove(f->withoutYggh);
     if (!QFile::copy(f->indexed, f->withoutYggh))
@@ -106,25 +80,12 @@ bool buildFixture(int employees, Fixture* f, QString* error)
     return true;
 }
 
-// Built at first use, kept for the rest of the run.
-const Fixture* fixture(int employees, QString* error)
-{
-    static std::map<int, Fixture> cache;
-    const auto it = cache.find(employees);
-    if (it != cache.end())
-        return &it->second;
-    Fixture f;
-    if (!buildFixture(employees, &f, error))
-        return nullptr;
-    return &cache.emplace(employees, f).first->second;
-}
-
-using Case = void (*)(benchmark::State&, hrm::Database&, const Fixture&);
+using Case = hrm::bench::ArchiveCase;
 
 void run(benchmark::State& state, int employees, bool indexed, Case body)
 {
     QString error;
-    const Fixture* f = fixture(employees, &error);
+    const Fixture* f = hrm::bench::cachedFixture<Fixture>(employees, buildFixture, &error);
     if (!f) {
         state.SkipWithError(error.toUtf8().constData());
         return;
@@ -134,29 +95,9 @@ void run(benchmark::State& state, int employees, bool indexed, Case body)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    body(state, db, *f);
+    body(state, db, f->sample);
     state.counters["employees"] = employees;
     state.counters["linked_rows"] = double(f->linkedRows);
-}
-
-void propagate(benchmark::State& state, hrm::Database& db, const Fixture& f)
-{
-    hrm::bench::propagateCase(state, db, f.sample);
-}
-
-void renumber(benchmark::State& state, hrm::Database& db, const Fixture& f)
-{
-    hrm::bench::renumberCase(state, db, f.sample);
-}
-
-void list(benchmark::State& state, hrm::Database& db, const Fixture&)
-{
-    hrm::bench::listCase(state, db, false);
-}
-
-void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
-{
-    hrm::bench::listCase(state, db, true);
 }
 
 // The console output, and at the end the ratios between the cases.
@@ -233,20 +174,17 @@ int main(int argc, char** argv)
     struct Op
     {
         const char* name;
-        Case body;
         int indexedIterations;
         int plainIterations; // a scan of every linked table per round: few rounds
     };
-    const Op ops[] = {{"propagate", propagate, 200, 10},
-                      {"renumber", renumber, 200, 10},
-                      {"list", list, 200, 200},
-                      {"list_sorted", listSorted, 100, 5}};
+    const Op ops[] = {
+        {"propagate", 200, 10}, {"renumber", 200, 10}, {"list", 200, 200}, {"list_sorted", 100, 5}};
     for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (bool indexed : {true, false}) {
                 const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +
                                          (indexed ? "indexed" : "without_yggh_index");
-                const Case body = op.body;
+                const Case body = hrm::bench::archiveCase(op.name);
                 benchmark::RegisterBenchmark(
                     name.c_str(),
                     [n, indexed, body](benchmark::State& state) { run(state, n, indexed, body); })

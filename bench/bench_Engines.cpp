@@ -8,6 +8,7 @@
 // create databases; without it a throwaway server is started as the tests start theirs.
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default).
 #include "ArchiveCases.h"
+#include "BenchFixtures.h"
 
 #include "core/archive/DemoData.h"
 #include "core/archive/EmployeeImport.h"
@@ -37,17 +38,11 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+using hrm::bench::fail;
+
 QTemporaryDir& folder()
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
+    return hrm::bench::runFolder();
 }
 
 // The server for the run: named, or started here and stopped at the end.
@@ -125,22 +120,13 @@ struct Fixture
 bool buildFixture(int employees, Fixture* f, QString* error)
 {
     f->file = hrm::DatabaseLocation::file(folder().filePath(u"demo-%1.db"_s.arg(employees)));
-    hrm::Database db(u"bench-build"_s);
-    if (!db.create(f->file, error) || !hrm::createDatabaseSchema(db, u"bench"_s, error))
+    hrm::bench::DemoDatabase made;
+    if (!hrm::bench::makeDemoDatabase(f->file, employees, &made, error))
         return false;
-    hrm::DemoOptions options;
-    options.employees = employees;
-    options.seed = 1;
-    options.regionFile =
-        QCoreApplication::applicationDirPath() + u"/../bin/database/regioncode.dat"_s;
-    const hrm::DemoResult r = hrm::generateDemoData(db, options);
-    if (!r.ok())
-        return fail(error, r.error);
-    QSqlQuery q(db.connection());
-    if (!q.exec(u"select * from rs_Ygxx order by RowKey limit 1 offset %1"_s.arg(employees / 2)) ||
-        !q.next())
-        return fail(error, q.lastError().text());
-    f->sample = hrm::TManBaseInfo::fromRecord(q.record());
+    f->sample = made.sample;
+    hrm::Database db(u"bench-source"_s);
+    if (!db.open(f->file, error))
+        return false;
 
     if (!server().newDatabase(u"bench_%1"_s.arg(employees), &f->onServer, error))
         return false;
@@ -163,51 +149,19 @@ bool buildFixture(int employees, Fixture* f, QString* error)
     return true;
 }
 
-const Fixture* fixture(int employees, QString* error)
-{
-    static std::map<int, Fixture> cache;
-    const auto it = cache.find(employees);
-    if (it != cache.end())
-        return &it->second;
-    Fixture f;
-    if (!buildFixture(employees, &f, error))
-        return nullptr;
-    return &cache.emplace(employees, f).first->second;
-}
-
-using Case = void (*)(benchmark::State&, hrm::Database&, const Fixture&);
+using Case = hrm::bench::ArchiveCase;
 
 void run(benchmark::State& state, int employees, Engine engine, Case body)
 {
     QString error;
-    const Fixture* f = fixture(employees, &error);
+    const Fixture* f = hrm::bench::cachedFixture<Fixture>(employees, buildFixture, &error);
     hrm::Database db(u"bench"_s);
     if (!f || !db.open(engine == Engine::File ? f->file : f->onServer, &error)) {
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    body(state, db, *f);
+    body(state, db, f->sample);
     state.counters["employees"] = employees;
-}
-
-void propagate(benchmark::State& state, hrm::Database& db, const Fixture& f)
-{
-    hrm::bench::propagateCase(state, db, f.sample);
-}
-
-void renumber(benchmark::State& state, hrm::Database& db, const Fixture& f)
-{
-    hrm::bench::renumberCase(state, db, f.sample);
-}
-
-void list(benchmark::State& state, hrm::Database& db, const Fixture&)
-{
-    hrm::bench::listCase(state, db, false);
-}
-
-void listSorted(benchmark::State& state, hrm::Database& db, const Fixture&)
-{
-    hrm::bench::listCase(state, db, true);
 }
 
 // The import benchmark's file: twelve mapped columns, dates in two spellings, remarks with
@@ -239,23 +193,7 @@ void importRows(benchmark::State& state, Engine engine, qint64 rows)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.exec(u"delete from rs_Ygxx"_s);
-        state.ResumeTiming();
-        hrm::EmployeeImport import(db);
-        if (!import.loadMapping(&error) || !import.openFile(file, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-        const hrm::ImportOutcome outcome = import.run();
-        if (!outcome.ok() || outcome.rows != rows) {
-            state.SkipWithError(outcome.error.toUtf8().constData());
-            return;
-        }
-    }
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    hrm::bench::importRounds(state, db, file, rows);
 }
 
 class SummaryReporter : public benchmark::ConsoleReporter
@@ -308,19 +246,15 @@ int main(int argc, char** argv)
     struct Op
     {
         const char* name;
-        Case body;
         int iterations;
     };
-    const Op ops[] = {{"propagate", propagate, 200},
-                      {"renumber", renumber, 200},
-                      {"list", list, 50},
-                      {"list_sorted", listSorted, 50}};
+    const Op ops[] = {{"propagate", 200}, {"renumber", 200}, {"list", 50}, {"list_sorted", 50}};
     for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (Engine engine : {Engine::File, Engine::Server}) {
                 const std::string name = std::string(op.name) + '/' + std::to_string(n) + '/' +
                                          (engine == Engine::File ? "sqlite" : "postgresql");
-                const Case body = op.body;
+                const Case body = hrm::bench::archiveCase(op.name);
                 benchmark::RegisterBenchmark(
                     name.c_str(),
                     [n, engine, body](benchmark::State& state) { run(state, n, engine, body); })

@@ -1,6 +1,7 @@
 // Employee import: rows per second from a generated CSV file and worksheet into a fresh SQLite
 // database, reading the file included. Run at two sizes, the rate should hold as rows grow.
 #include "ArchiveCases.h"
+#include "BenchFixtures.h"
 
 #include "core/archive/EmployeeImport.h"
 #include "core/data/Exporters.h"
@@ -34,23 +35,7 @@ void BM_Import(benchmark::State& state, hrm::ExportFormat format)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    for (auto _ : state) {
-        state.PauseTiming();
-        db.exec(u"delete from rs_Ygxx"_s);
-        state.ResumeTiming();
-        hrm::EmployeeImport import(db);
-        if (!import.loadMapping(&error) || !import.openFile(file, &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-        const hrm::ImportOutcome outcome = import.run();
-        if (!outcome.ok() || outcome.rows != rows) {
-            state.SkipWithError(outcome.error.toUtf8().constData());
-            return;
-        }
-    }
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    hrm::bench::importRounds(state, db, file, rows);
 }
 
 BENCHMARK_CAPTURE(BM_Import, csv, hrm::ExportFormat::Csv)

@@ -8,6 +8,29 @@ namespace hrm {
 
 void Engine::prepareStatement(Database&) const {}
 
+QString Engine::columnType(ColumnType type) const
+{
+    const SchemaTerms& t = schemaTerms();
+    switch (type) {
+    case ColumnType::Text:
+    case ColumnType::LongText:
+        return t.text;
+    case ColumnType::Integer:
+        return t.integer;
+    case ColumnType::Float:
+        return t.real;
+    case ColumnType::Date:
+        return t.date;
+    case ColumnType::DateTime:
+        return t.dateTime;
+    case ColumnType::Boolean:
+        return t.boolean;
+    case ColumnType::Binary:
+        return t.binary;
+    }
+    return t.text;
+}
+
 namespace {
 bool noDumps(QString* error)
 {

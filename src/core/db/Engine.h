@@ -45,14 +45,31 @@ public:
     // clock in tests). Cheap when nothing changed.
     virtual void prepareStatement(Database& db) const;
 
-    // Schema pieces in the engine's own terms.
-    virtual QString columnType(ColumnType type) const = 0;
-    virtual QString booleanType() const = 0;
-    virtual QString booleanLiteral(bool on) const = 0;
-    virtual QString keyColumn(const QString& name) const = 0; // "Name <type> ... PRIMARY KEY"
-    virtual QStringList schemaPreamble() const = 0;           // before the tables of a schema
-    virtual QString indexNamesQuery() const = 0;              // one column: index names
-    virtual QString userTablesQuery() const = 0;              // one column: table names
+    // Schema pieces in the engine's own terms: each engine names its types in one table.
+    struct SchemaTerms
+    {
+        QString text; // Text and LongText
+        QString integer;
+        QString real; // Float
+        QString date;
+        QString dateTime;
+        QString boolean;
+        QString binary;
+        QString trueLiteral;
+        QString falseLiteral;
+        QString keySuffix; // after the key column's name: "<type> ... PRIMARY KEY"
+    };
+    virtual const SchemaTerms& schemaTerms() const = 0;
+    QString columnType(ColumnType type) const;
+    QString booleanType() const { return schemaTerms().boolean; }
+    QString booleanLiteral(bool on) const
+    {
+        return on ? schemaTerms().trueLiteral : schemaTerms().falseLiteral;
+    }
+    QString keyColumn(const QString& name) const { return name + u' ' + schemaTerms().keySuffix; }
+    virtual QStringList schemaPreamble() const = 0; // before the tables of a schema
+    virtual QString indexNamesQuery() const = 0;    // one column: index names
+    virtual QString userTablesQuery() const = 0;    // one column: table names
     // Long text that once compared with regard to case compares without, in place.
     virtual bool makeLongTextCaseInsensitive(Database& db, const TableDef& table,
                                              QString* error) const = 0;

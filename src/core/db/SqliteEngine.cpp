@@ -113,34 +113,24 @@ public:
     // failing when a read lock would have to be upgraded.
     QStringList beginStatements() const override { return {u"BEGIN IMMEDIATE"_s}; }
 
-    QString columnType(ColumnType type) const override
+    const SchemaTerms& schemaTerms() const override
     {
-        switch (type) {
-        case ColumnType::Text:
-        case ColumnType::LongText:
+        static const SchemaTerms terms{
             // Text compares without regard to case in '=', 'like' and ordering.
-            return u"TEXT COLLATE NOCASE"_s;
-        case ColumnType::Integer:
-            return u"INTEGER"_s;
-        case ColumnType::Float:
-            return u"REAL"_s;
-        case ColumnType::Date:
-        case ColumnType::DateTime:
-            return u"TEXT"_s;
-        case ColumnType::Boolean:
-            return booleanType();
-        case ColumnType::Binary:
-            return u"BLOB"_s;
-        }
-        return u"TEXT"_s;
-    }
-    // No boolean type: INTEGER keeps 1/0 and never -1.
-    QString booleanType() const override { return u"INTEGER"_s; }
-    QString booleanLiteral(bool on) const override { return on ? u"1"_s : u"0"_s; }
-    QString keyColumn(const QString& name) const override
-    {
-        // AUTOINCREMENT: a deleted row's key is never handed out again.
-        return name + u" INTEGER PRIMARY KEY AUTOINCREMENT"_s;
+            .text = u"TEXT COLLATE NOCASE"_s,
+            .integer = u"INTEGER"_s,
+            .real = u"REAL"_s,
+            .date = u"TEXT"_s,
+            .dateTime = u"TEXT"_s,
+            // No boolean type: INTEGER keeps 1/0 and never -1.
+            .boolean = u"INTEGER"_s,
+            .binary = u"BLOB"_s,
+            .trueLiteral = u"1"_s,
+            .falseLiteral = u"0"_s,
+            // AUTOINCREMENT: a deleted row's key is never handed out again.
+            .keySuffix = u"INTEGER PRIMARY KEY AUTOINCREMENT"_s,
+        };
+        return terms;
     }
     QStringList schemaPreamble() const override { return {}; }
     QString indexNamesQuery() const override

@@ -1,36 +1,13 @@
 #include "core/goods/GoodsCatalogue.h"
 
 #include "core/data/RecordWriter.h"
+#include "core/data/RowValues.h"
 #include "core/db/Database.h"
 #include "core/goods/StockMovements.h"
 
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QVariant take(const QVariantMap& values, const QString& column)
-{
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-void put(QVariantMap& values, const QString& column, const QVariant& value)
-{
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    }
-    values.insert(column, value);
-}
-
-} // namespace
 
 QString goodsNumberTakenMessage()
 {
@@ -63,15 +40,15 @@ SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values)
     const bool isNew = !key.isValid() || key.isNull();
     values.remove(u"RowKey"_s); // the database's, when the row was read back whole
     for (const QString& column : {u"wpID"_s, u"wpmc"_s, u"wplx"_s, u"enote"_s}) {
-        const QVariant v = take(values, column);
+        const QVariant v = rowValue(values, column);
         if (v.isValid())
-            put(values, column, v.toString().trimmed());
+            setRowValue(values, column, v.toString().trimmed());
     }
-    const double price = take(values, u"wpdj"_s).toString().trimmed().toDouble();
-    const double quantity = take(values, u"wpsl"_s).toString().trimmed().toDouble();
-    put(values, u"wpdj"_s, price);
-    put(values, u"wpsl"_s, quantity);
-    put(values, u"wpje"_s, amountText(price, quantity).toDouble());
+    const double price = rowValue(values, u"wpdj"_s).toString().trimmed().toDouble();
+    const double quantity = rowValue(values, u"wpsl"_s).toString().trimmed().toDouble();
+    setRowValue(values, u"wpdj"_s, price);
+    setRowValue(values, u"wpsl"_s, quantity);
+    setRowValue(values, u"wpje"_s, amountText(price, quantity).toDouble());
 
     Transaction t(db);
     if (!t.started())
@@ -80,7 +57,7 @@ SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values)
     if (isNew) {
         const std::optional<QVariant> n =
             db.scalar(u"select count(*) from wp_wpzl where wpID=:_wpID"_s,
-                      {{u"_wpID"_s, take(values, u"wpID"_s)}}, &error);
+                      {{u"_wpID"_s, rowValue(values, u"wpID"_s)}}, &error);
         if (!n)
             return SaveResult::failed(error);
         if (n->toInt() > 0)

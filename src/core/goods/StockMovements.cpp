@@ -1,6 +1,7 @@
 #include "core/goods/StockMovements.h"
 
 #include "core/data/RecordWriter.h"
+#include "core/data/RowValues.h"
 #include "core/db/Database.h"
 #include "core/db/Schema.h"
 
@@ -16,38 +17,6 @@ namespace {
 
 // Quantities are decimal texts typed by hand; two that differ by less than this are equal.
 constexpr double Epsilon = 1e-9;
-
-// The value under `column` whatever the case of the key it was given with.
-QVariant valueOf(const QVariantMap& values, const QString& column)
-{
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-// Sets `column`, replacing a key of another case.
-void setValue(QVariantMap& values, const QString& column, const QVariant& value)
-{
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    }
-    values.insert(column, value);
-}
-
-void removeValue(QVariantMap& values, const QString& column)
-{
-    for (auto it = values.begin(); it != values.end();) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            it = values.erase(it);
-        else
-            ++it;
-    }
-}
 
 double number(const QVariant& v)
 {
@@ -217,20 +186,20 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     const QString quantityColumn = movementQuantityColumn(kind);
     const bool isNew = !key.isValid() || key.isNull();
     if (const TableDef* def = schema::findTable(table))
-        removeValue(values, def->key); // the row key is the database's
+        removeRowValue(values, def->key); // the row key is the database's
 
     for (const QString& column : {u"wpID"_s, u"wpmc"_s, u"wplx"_s, u"Jbr"_s, u"enote"_s}) {
-        const QVariant v = valueOf(values, column);
+        const QVariant v = rowValue(values, column);
         if (v.isValid())
-            setValue(values, column, v.toString().trimmed());
+            setRowValue(values, column, v.toString().trimmed());
     }
     if (kind == MovementKind::Issue) {
-        const QString returnBy = valueOf(values, u"ghrq"_s).toString().trimmed();
+        const QString returnBy = rowValue(values, u"ghrq"_s).toString().trimmed();
         if (!isReturnByDate(returnBy))
             return SaveResult::failed(badReturnByDateMessage());
-        setValue(values, u"ghrq"_s, returnBy == u"0000-00-00" ? QString() : returnBy);
+        setRowValue(values, u"ghrq"_s, returnBy == u"0000-00-00" ? QString() : returnBy);
         // Recomputed below from the issued quantity and the returns.
-        removeValue(values, u"xghsl"_s);
+        removeRowValue(values, u"xghsl"_s);
     }
 
     Transaction t(db);
@@ -244,7 +213,7 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
 
     QVariant lyID;
     if (kind == MovementKind::Return) {
-        lyID = valueOf(values, u"LyID"_s);
+        lyID = rowValue(values, u"LyID"_s);
         if (!lyID.isValid() || lyID.toString().trimmed().isEmpty())
             return SaveResult::failed(missingIssueMessage());
         lyID = lyID.toInt();
@@ -260,18 +229,18 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
         double outstanding = 0;
         if (!outstandingQuantity(db, lyID, isNew ? QVariant() : key, &outstanding, &error))
             return failedWith(error, t);
-        if (number(valueOf(values, quantityColumn)) > outstanding + Epsilon)
+        if (number(rowValue(values, quantityColumn)) > outstanding + Epsilon)
             return SaveResult::failed(returnExceedsMessage());
-        setValue(values, u"xghsl"_s, outstanding);
+        setRowValue(values, u"xghsl"_s, outstanding);
         // What is returned is what was issued: the goods, the price and the count-stock flag.
         for (const QString& column :
              {u"wpID"_s, u"wpmc"_s, u"wplx"_s, u"wpdj"_s, u"lyrq"_s, u"Yggh"_s, u"Ygxm"_s,
               u"Ygzw"_s, u"Ygxb"_s, u"BmID"_s, u"Bmmc"_s})
-            setValue(values, column, valueOf(issue, column));
-        setValue(values, u"Jskc"_s, flag(valueOf(issue, u"jskc"_s)));
+            setRowValue(values, column, rowValue(issue, column));
+        setRowValue(values, u"Jskc"_s, flag(rowValue(issue, u"jskc"_s)));
     }
 
-    const QString wpID = valueOf(values, u"wpID"_s).toString();
+    const QString wpID = rowValue(values, u"wpID"_s).toString();
     if (wpID.isEmpty())
         return SaveResult::failed(missingGoodsMessage(wpID));
     // A goods item deleted since it was chosen: the movement is kept, no stock is adjusted.
@@ -279,11 +248,11 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     if (!goodsItemExists(db, wpID, &exists, &error))
         return failedWith(error, t);
 
-    const double quantity = number(valueOf(values, quantityColumn));
-    const double price = number(valueOf(values, u"wpdj"_s));
-    setValue(values, u"wpdj"_s, price);
-    setValue(values, quantityColumn, quantity);
-    setValue(values, u"wpje"_s, amountText(price, quantity).toDouble());
+    const double quantity = number(rowValue(values, quantityColumn));
+    const double price = number(rowValue(values, u"wpdj"_s));
+    setRowValue(values, u"wpdj"_s, price);
+    setRowValue(values, quantityColumn, quantity);
+    setRowValue(values, u"wpje"_s, amountText(price, quantity).toDouble());
 
     QVariant written = key;
     const bool ok = isNew ? RecordWriter::insert(db, table, values, &written, &error)
@@ -293,10 +262,10 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
 
     // Give back what the stored row did, then apply the row as it is now.
     const double sign = direction(kind);
-    const bool counted = exists && flag(valueOf(values, u"Jskc"_s));
-    if (!isNew && flag(valueOf(old, u"Jskc"_s))) {
-        const QString oldItem = valueOf(old, u"wpID"_s).toString();
-        const double oldQuantity = number(valueOf(old, quantityColumn));
+    const bool counted = exists && flag(rowValue(values, u"Jskc"_s));
+    if (!isNew && flag(rowValue(old, u"Jskc"_s))) {
+        const QString oldItem = rowValue(old, u"wpID"_s).toString();
+        const double oldQuantity = number(rowValue(old, quantityColumn));
         if (counted && oldItem.compare(wpID, Qt::CaseInsensitive) == 0) {
             if (!adjustStock(db, wpID, sign * (quantity - oldQuantity), &error))
                 return failedWith(error, t);
@@ -313,7 +282,7 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     if (kind == MovementKind::Return) {
         if (!recomputeOutstanding(db, lyID, &error))
             return failedWith(error, t);
-        const QVariant oldIssue = valueOf(old, u"LyID"_s);
+        const QVariant oldIssue = rowValue(old, u"LyID"_s);
         if (!isNew && oldIssue.toInt() != lyID.toInt() &&
             !recomputeOutstanding(db, oldIssue, &error))
             return failedWith(error, t);
@@ -353,9 +322,9 @@ bool deleteMovement(Database& db, MovementKind kind, const QVariant& key, QStrin
         return fail(e);
 
     // What the row did to its goods item is undone; a goods item deleted since is left alone.
-    const QString wpID = valueOf(row, u"wpID"_s).toString();
-    if (flag(valueOf(row, u"Jskc"_s))) {
-        const double delta = -direction(kind) * number(valueOf(row, movementQuantityColumn(kind)));
+    const QString wpID = rowValue(row, u"wpID"_s).toString();
+    if (flag(rowValue(row, u"Jskc"_s))) {
+        const double delta = -direction(kind) * number(rowValue(row, movementQuantityColumn(kind)));
         if (!adjustStock(db, wpID, delta, &e))
             return fail(e);
         // Read after the write, under its lock: what another program stored meanwhile counts.
@@ -364,10 +333,10 @@ bool deleteMovement(Database& db, MovementKind kind, const QVariant& key, QStrin
         if (!stock && !e.isEmpty())
             return fail(e);
         if (delta < 0 && stock && number(*stock) < -Epsilon)
-            return fail(stockBelowZeroMessage(wpID, valueOf(row, u"wpmc"_s).toString(),
+            return fail(stockBelowZeroMessage(wpID, rowValue(row, u"wpmc"_s).toString(),
                                               number(*stock) - delta));
     }
-    if (kind == MovementKind::Return && !recomputeOutstanding(db, valueOf(row, u"LyID"_s), &e))
+    if (kind == MovementKind::Return && !recomputeOutstanding(db, rowValue(row, u"LyID"_s), &e))
         return fail(e);
     if (!t.commit(&e))
         return fail(e);

@@ -2,6 +2,7 @@
 
 #include "core/archive/Cascades.h"
 #include "core/data/RecordWriter.h"
+#include "core/data/RowValues.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
@@ -15,37 +16,16 @@ namespace {
 const QString transferTable = u"rs_Ygdd"_s;
 const QString masterTable = u"rs_Ygxx"_s;
 
-QVariant valueOf(const QVariantMap& values, const QString& column)
-{
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0)
-            return it.value();
-    }
-    return {};
-}
-
-// Replaces the value of `column`, whatever case the map spells it in.
-void setValue(QVariantMap& values, const QString& column, const QVariant& value)
-{
-    for (auto it = values.begin(); it != values.end(); ++it) {
-        if (it.key().compare(column, Qt::CaseInsensitive) == 0) {
-            it.value() = value;
-            return;
-        }
-    }
-    values.insert(column, value);
-}
-
 bool isBlank(const QVariantMap& values, const QString& column)
 {
-    return valueOf(values, column).toString().trimmed().isEmpty();
+    return rowValue(values, column).toString().trimmed().isEmpty();
 }
 
 // Gives the serving employee the department and post after the transfer and carries them into
 // the linked rows. `found` is false when no serving employee has the number.
 bool updateMaster(Database& db, const QVariantMap& transfer, bool* found, QString* error)
 {
-    const QString yggh = valueOf(transfer, u"Yggh"_s).toString();
+    const QString yggh = rowValue(transfer, u"Yggh"_s).toString();
     QVariantMap master;
     *found = RecordWriter::lookup(db, masterTable, u"Yggh"_s, yggh, &master, error);
     if (!*found)
@@ -53,10 +33,10 @@ bool updateMaster(Database& db, const QVariantMap& transfer, bool* found, QStrin
 
     const TManBaseInfo loaded = TManBaseInfo::fromRow(master);
     TManBaseInfo current = loaded;
-    current.bmId = valueOf(transfer, u"BmID"_s).toInt();
-    current.bmmc = valueOf(transfer, u"Bmmc"_s).toString();
-    current.zw = valueOf(transfer, u"Ygzw"_s).toString();
-    const QVariant masterKey = valueOf(master, schema::findTable(masterTable)->key);
+    current.bmId = rowValue(transfer, u"BmID"_s).toInt();
+    current.bmmc = rowValue(transfer, u"Bmmc"_s).toString();
+    current.zw = rowValue(transfer, u"Ygzw"_s).toString();
+    const QVariant masterKey = rowValue(master, schema::findTable(masterTable)->key);
     if (!RecordWriter::update(
             db, masterTable, masterKey,
             {{u"BmID"_s, current.bmId}, {u"Bmmc"_s, current.bmmc}, {u"Zw"_s, current.zw}}, error))
@@ -84,34 +64,39 @@ QString archiveNotChangedMessage(const QString& yggh)
            u"“员工档案”未作修改。"_s.arg(yggh);
 }
 
+QString notSavedMessage(const QString& error)
+{
+    return u"调动信息没有保存，员工档案也没有修改。\n%1"_s.arg(error);
+}
+
 SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bool updateArchive)
 {
     if (const std::optional<Problem> problem = check(values))
         return SaveResult::failed(problem->message);
 
     QVariantMap row = values;
-    setValue(row, u"Ddlx"_s, valueOf(values, u"Ddlx"_s).toString().trimmed());
-    const QString newPost = valueOf(values, u"Xzw"_s).toString();
+    setRowValue(row, u"Ddlx"_s, rowValue(values, u"Ddlx"_s).toString().trimmed());
+    const QString newPost = rowValue(values, u"Xzw"_s).toString();
     if (!newPost.isEmpty())
-        setValue(row, u"Ygzw"_s, newPost);
+        setRowValue(row, u"Ygzw"_s, newPost);
 
     QString error;
     QVariant written = key;
     Transaction t(db);
     if (!t.started())
-        return SaveResult::failed(t.error());
+        return SaveResult::failed(notSavedMessage(t.error()));
     const bool ok = key.isValid() ? RecordWriter::update(db, transferTable, key, row, &error)
                                   : RecordWriter::insert(db, transferTable, row, &written, &error);
     if (!ok)
-        return SaveResult::failed(error);
+        return SaveResult::failed(notSavedMessage(error));
     bool found = true;
     if (updateArchive && !updateMaster(db, row, &found, &error))
-        return SaveResult::failed(error);
+        return SaveResult::failed(notSavedMessage(error));
     if (!t.commit(&error))
-        return SaveResult::failed(error);
+        return SaveResult::failed(notSavedMessage(error));
     if (!found)
-        return SaveResult::incomplete(written,
-                                      archiveNotChangedMessage(valueOf(row, u"Yggh"_s).toString()));
+        return SaveResult::incomplete(
+            written, archiveNotChangedMessage(rowValue(row, u"Yggh"_s).toString()));
     return SaveResult::saved(written);
 }
 

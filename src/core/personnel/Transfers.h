@@ -35,6 +35,10 @@ struct Problem
 // transfer type.
 std::optional<Problem> check(const QVariantMap& values);
 
+// The message of a write that failed after the clerk was asked about the archive (which the
+// question calls saved already): nothing was written, with the database's text.
+QString notSavedMessage(const QString& error);
+
 // The message of a transfer written while the master record it should change was not found.
 QString archiveNotChangedMessage(const QString& yggh);
 

@@ -133,6 +133,18 @@ bool TfrmKqhz::mayChange(const QString& emptyMonthMessage)
         filterBox()->setFocus();
         return false;
     }
+    // Asked before the step starts; the step asks again in its own transaction.
+    bool exists = false;
+    QString error;
+    if (!monthExists(dmHRM().conn, month(), &exists, &error)) {
+        MessageBox::error(this, error);
+        return false;
+    }
+    if (!exists) {
+        MessageBox::information(this, missingMonthText(month()));
+        filterBox()->setFocus();
+        return false;
+    }
     return true;
 }
 

@@ -23,7 +23,7 @@ public:
     void zeroData();      // "数据清零"
 
 private:
-    // The checks the three steps share: the right and a chosen month.
+    // The checks the three steps share: the right and a chosen month that exists.
     bool mayChange(const QString& emptyMonthMessage);
 };
 

@@ -95,7 +95,7 @@ EditorConfig TfrmBxxxInfo::config()
         F::hidden(u"hidZgzt"_s, u"Zgzt"_s, QString()).keep(),
         F::hidden(u"hidYgxl"_s, u"Ygxl"_s, QString()).keep(),
         F::edit(u"edtSbhm"_s, u"社保号码:"_s, u"Sbhm"_s).keep(),
-        F::real(u"edtJfjs"_s, u"缴费基数:"_s, u"Jfjs"_s),
+        F::real(u"edtJfjs"_s, u"缴费基数:"_s, u"Jfjs"_s).decimals(2),
         F::edit(u"edtKsyf"_s, u"正常缴费月份:"_s, u"Ksyf"_s),
         F::edit(u"edtTjyf"_s, u"停止缴费月份:"_s, u"Tjyf"_s),
     };

@@ -22,6 +22,7 @@ EditorConfig TfrmHtxqInfo::config()
     // The contract window's "续签" has tested the right already.
     c.noEmployeeMessage = u"请正确选择要续签的员工合同信息！"_s;
     c.firstField = u"edtXqrq"_s;
+    c.employeeFrame = u"员工信息"_s;
     c.fields = {
         F::readOnly(u"edtHtbh"_s, u"合同编号:"_s, u"Htbh"_s),
         F::combo(u"cbbHtlx"_s, u"合同类型:"_s, u"Htlx"_s, u"dm_Htlx"_s, u"Lxmc"_s),

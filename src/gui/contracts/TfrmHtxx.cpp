@@ -38,6 +38,7 @@ EditorConfig TfrmHtxxEdit::config()
     c.editRight = EditRight;
     c.noEmployeeMessage = u"请正确选择要签约员工！"_s;
     c.firstField = u"edtHtbh"_s;
+    c.employeeFrame = u"员工信息"_s;
     c.fields = {
         F::edit(u"edtHtbh"_s, u"合同编号:"_s, u"Htbh"_s),
         // Choosing a type gives its term attribute, and names a contract still unnamed.
@@ -55,11 +56,11 @@ EditorConfig TfrmHtxxEdit::config()
         F::date(u"edtSysxrq"_s, u"试用生效时间:"_s, u"Sysxrq"_s),
         F::integer(u"edtSyqx"_s, u"试用期限:"_s, u"Syqx"_s),
         F::date(u"edtSydqrq"_s, u"试用到期时间:"_s, u"Sydqrq"_s),
-        F::real(u"edtSyqjbgz"_s, u"试用工资:"_s, u"Syqjbgz"_s),
+        F::real(u"edtSyqjbgz"_s, u"试用工资:"_s, u"Syqjbgz"_s).decimals(2),
         F::date(u"edtSxrq"_s, u"合同生效时间:"_s, u"Sxrq"_s),
         F::integer(u"edtHtqx"_s, u"合同期限:"_s, u"Htqx"_s),
         F::date(u"edtDqrq"_s, u"合同到期时间:"_s, u"Dqrq"_s),
-        F::real(u"edtZzhjbgz"_s, u"转正工资:"_s, u"Zzhjbgz"_s),
+        F::real(u"edtZzhjbgz"_s, u"转正工资:"_s, u"Zzhjbgz"_s).decimals(2),
         F::file(u"btnEdtFileDir"_s, u"关联文件:"_s, u"FileDir"_s, u"All(*.*)|*"_s)
             .trim()
             .spanning(),

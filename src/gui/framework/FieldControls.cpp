@@ -1,9 +1,9 @@
 #include "gui/framework/FieldControls.h"
 
 #include "core/data/RecordWriter.h"
-#include "gui/admin/TfrmBmList.h"
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/FileDialog.h"
+#include "gui/framework/TfrmBmList.h"
 #include "gui/framework/TovDateEdit.h"
 
 #include <QAction>
@@ -11,13 +11,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 
@@ -134,6 +138,10 @@ EditorField EditorField::date(const QString& o, const QString& l, const QString&
 {
     return make(Kind::Date, o, l, c);
 }
+EditorField EditorField::datePicker(const QString& o, const QString& l, const QString& c)
+{
+    return make(Kind::DatePick, o, l, c);
+}
 EditorField EditorField::memo(const QString& o, const QString& l, const QString& c)
 {
     EditorField f = make(Kind::Memo, o, l, c);
@@ -156,6 +164,13 @@ EditorField EditorField::readOnly(const QString& o, const QString& l, const QStr
 {
     return make(Kind::ReadOnly, o, l, c);
 }
+EditorField EditorField::choice(const QString& o, const QString& l, const QString& c,
+                                const QStringList& choices)
+{
+    EditorField f = make(Kind::Choice, o, l, c);
+    f.items = choices;
+    return f;
+}
 
 QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
 {
@@ -172,6 +187,13 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
     case EditorField::Kind::Date:
         w = new TovDateEdit(parent);
         break;
+    case EditorField::Kind::DatePick: {
+        auto* d = new QDateEdit(QDate::currentDate(), parent);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        w = d;
+        break;
+    }
     case EditorField::Kind::Memo: {
         auto* m = new QPlainTextEdit(parent);
         m->setTabChangesFocus(true);
@@ -182,6 +204,18 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
     case EditorField::Kind::Check:
         w = new QCheckBox(f.label, parent);
         break;
+    case EditorField::Kind::Choice: {
+        auto* group = new QGroupBox(f.label, parent);
+        auto* row = new QHBoxLayout(group);
+        for (const QString& item : f.items) {
+            auto* b = new QRadioButton(item, group);
+            b->setObjectName(f.objectName + QStringLiteral("_") + QString::number(row->count()));
+            row->addWidget(b);
+        }
+        row->addStretch();
+        w = group;
+        break;
+    }
     case EditorField::Kind::Hidden:
         w = new QWidget(parent);
         w->setVisible(false);
@@ -221,6 +255,8 @@ QWidget* FieldControls::create(const EditorField& f, QWidget* parent)
     }
     }
     w->setObjectName(f.objectName);
+    if (!f.enabled)
+        w->setEnabled(false);
     add(w);
     return w;
 }
@@ -265,6 +301,14 @@ QString FieldControls::textOf(const QWidget* w)
         return m->toPlainText();
     if (const auto* d = qobject_cast<const TovDateEdit*>(w))
         return d->value();
+    if (const auto* p = qobject_cast<const QDateEdit*>(w))
+        return p->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (const auto* g = qobject_cast<const QGroupBox*>(w)) {
+        for (const QRadioButton* b : g->findChildren<QRadioButton*>()) {
+            if (b->isChecked())
+                return b->text();
+        }
+    }
     return {};
 }
 
@@ -286,7 +330,14 @@ void FieldControls::setValue(const EditorField& f, const QVariant& value)
         w->setProperty("value", value);
     else if (auto* d = qobject_cast<TovDateEdit*>(w))
         d->setText(value);
-    else if (auto* c = qobject_cast<QCheckBox*>(w))
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        for (QRadioButton* b : g->findChildren<QRadioButton*>())
+            b->setChecked(b->text() == value.toString());
+    } else if (auto* p = qobject_cast<QDateEdit*>(w)) {
+        // A stored row without a date shows today: the picker always holds one.
+        const QDate date = QDate::fromString(TovDateEdit::dateText(value), u"yyyy-MM-dd");
+        p->setDate(date.isValid() ? date : QDate::currentDate());
+    } else if (auto* c = qobject_cast<QCheckBox*>(w))
         c->setChecked(value.toBool());
     else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
         m->setPlainText(value.toString());
@@ -296,7 +347,18 @@ void FieldControls::setValue(const EditorField& f, const QVariant& value)
         else
             cb->setCurrentIndex(cb->findText(value.toString()));
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(value.isNull() ? QString() : value.toString());
+        QString text = value.isNull() ? QString() : value.toString();
+        bool number = false;
+        const double v = text.toDouble(&number);
+        if (number && f.kind == EditorField::Kind::Float && f.decimalPlaces >= 0)
+            text = QString::number(v, 'f', f.decimalPlaces);
+        if (number && f.kind == EditorField::Kind::Float && f.decimalPlaces > 0) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        e->setText(text);
     }
 }
 
@@ -308,7 +370,13 @@ void FieldControls::clear(const QList<EditorField>& fields)
             w->setProperty("value", f.emptyValue);
         else if (auto* d = qobject_cast<TovDateEdit*>(w))
             d->setText(QVariant());
-        else if (auto* c = qobject_cast<QCheckBox*>(w))
+        else if (auto* p = qobject_cast<QDateEdit*>(w))
+            p->setDate(QDate::currentDate());
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            const QList<QRadioButton*> choices = g->findChildren<QRadioButton*>();
+            if (!choices.isEmpty())
+                choices.first()->setChecked(true);
+        } else if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setChecked(false);
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
             m->clear();
@@ -348,8 +416,14 @@ void FieldControls::connectChange(QWidget* w, const std::function<void()>& onCha
         QObject::connect(m, &QPlainTextEdit::textChanged, m, onChange);
     else if (auto* d = qobject_cast<TovDateEdit*>(w))
         QObject::connect(d->edit(), &QLineEdit::textChanged, d, onChange);
+    else if (auto* p = qobject_cast<QDateEdit*>(w))
+        QObject::connect(p, &QDateEdit::dateChanged, p, onChange);
     else if (auto* b = qobject_cast<QCheckBox*>(w))
         QObject::connect(b, &QCheckBox::toggled, b, onChange);
+    else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        for (QRadioButton* r : g->findChildren<QRadioButton*>())
+            QObject::connect(r, &QRadioButton::toggled, g, onChange);
+    }
 }
 
 void FieldControls::wire(const QList<EditorField>& fields, Database& db, QWidget* parent,
@@ -446,12 +520,44 @@ FieldGrid::FieldGrid(QGridLayout* layout) : m_layout(layout)
     m_layout->setColumnStretch(3, 1);
 }
 
-void FieldGrid::add(const QString& label, QWidget* control, bool wide)
+QLabel* FieldGrid::add(const QString& label, QWidget* control, bool wide)
 {
-    place(label, control, control, wide);
+    return place(label, control, control, wide);
 }
 
-void FieldGrid::add(const QString& label, const QList<QWidget*>& controls)
+QLabel* FieldGrid::add(const EditorField& field, QWidget* control)
+{
+    // A check box and a radio group carry their own text.
+    const bool captioned =
+        field.kind == EditorField::Kind::Check || field.kind == EditorField::Kind::Choice;
+    const QString label = captioned ? QString() : field.label;
+    QLabel* made = nullptr;
+    if (field.unit.isEmpty()) {
+        made = add(label, control, field.wide);
+    } else {
+        auto* unit = new QLabel(field.unit, control->parentWidget());
+        unit->setObjectName(QStringLiteral("lblUnit") + field.objectName);
+        made = add(label, QList<QWidget*>{control, unit});
+    }
+    if (made && field.labelInRed) {
+        QPalette red = made->palette();
+        red.setColor(QPalette::WindowText, Qt::red);
+        made->setPalette(red);
+    }
+    return made;
+}
+
+void FieldGrid::addRow(QWidget* widget)
+{
+    if (m_column != 0) {
+        ++m_row;
+        m_column = 0;
+    }
+    m_layout->addWidget(widget, m_row, 0, 1, 4);
+    ++m_row;
+}
+
+QLabel* FieldGrid::add(const QString& label, const QList<QWidget*>& controls)
 {
     auto* box = new QWidget(controls.first()->parentWidget());
     auto* row = new QHBoxLayout(box);
@@ -463,17 +569,18 @@ void FieldGrid::add(const QString& label, const QList<QWidget*>& controls)
     // A control of fixed width (a date edit) keeps the others beside it.
     if (!(controls.first()->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
         row->addStretch();
-    place(label, box, controls.first(), false);
+    return place(label, box, controls.first(), false);
 }
 
-void FieldGrid::place(const QString& label, QWidget* control, QWidget* buddy, bool wide)
+QLabel* FieldGrid::place(const QString& label, QWidget* control, QWidget* buddy, bool wide)
 {
     if (wide && m_column != 0) {
         ++m_row;
         m_column = 0;
     }
+    QLabel* l = nullptr;
     if (!label.isEmpty()) {
-        auto* l = new QLabel(label, control->parentWidget());
+        l = new QLabel(label, control->parentWidget());
         l->setBuddy(buddy);
         m_layout->addWidget(l, m_row, m_column, Qt::AlignRight | Qt::AlignTop);
     }
@@ -484,6 +591,7 @@ void FieldGrid::place(const QString& label, QWidget* control, QWidget* buddy, bo
     } else {
         m_column = 2;
     }
+    return l;
 }
 
 } // namespace hrm

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QGridLayout;
+class QLabel;
 class QWidget;
 
 namespace hrm {
@@ -25,10 +26,13 @@ struct EditorField
         Edit,     // one line of text
         Combo,    // combo box: items from a dictionary table or a fixed list; typing allowed
         Date,     // TovDateEdit; its empty value is stored as no date
+        DatePick, // QDateEdit with a calendar: always a date, today when emptied
         Memo,     // several lines
         Integer,  // one line, digits only; empty is stored as no value
         Float,    // one line, a number
         Check,    // check box; the label is its text
+        Choice,   // radio group: the label is its caption, `items` its choices, the value the
+                  // chosen item's text
         ReadOnly, // one line shown but not typed into
         Picker,   // one line with a button that picks a row; `fills` take its values
         Hidden    // a value kept without a control (an identifier that goes with a name)
@@ -60,6 +64,7 @@ struct EditorField
     bool wide = false;       // spans the whole width of the dialog (memos always do)
     int decimalPlaces = -1;  // Float: at most this many decimals can be typed; -1: any
     bool digits = false;     // a number box takes digits and "." only (no sign, no exponent)
+    bool enabled = true;     // false: shown, filled by the program, never changed by hand
 
     PickFunction pick;        // Picker: what its button opens
     QString pickActionName;   // the button's object name; empty: "act" + objectName
@@ -67,6 +72,13 @@ struct EditorField
     QList<Fill> fills;        // what a pick or a lookup fills
     QVariant emptyValue;      // Hidden: its value when the editor is emptied
     bool keptForNext = false; // "保存新增" keeps it for the next row (the employee header)
+
+    // Layout: the group box the control stands in (consecutive fields with one caption share
+    // one box; empty: none), a unit shown after the control ("元"), a label in red (a field
+    // the clerk must fill).
+    QString frame;
+    QString unit;
+    bool labelInRed = false;
 
     // Lookup: each change of this field's text by the user reads the row of `lookupTable`
     // whose `lookupColumn` equals the text and applies `fills` from it; no row, no change.
@@ -82,6 +94,9 @@ struct EditorField
                              const QString& dictTable = {},
                              const QString& dictColumn = QStringLiteral("ID"));
     static EditorField date(const QString& objectName, const QString& label, const QString& column);
+    // A date that cannot be emptied (an issue's or a return's date).
+    static EditorField datePicker(const QString& objectName, const QString& label,
+                                  const QString& column);
     static EditorField memo(const QString& objectName, const QString& label, const QString& column);
     static EditorField integer(const QString& objectName, const QString& label,
                                const QString& column);
@@ -90,6 +105,8 @@ struct EditorField
                              const QString& column);
     static EditorField readOnly(const QString& objectName, const QString& label,
                                 const QString& column);
+    static EditorField choice(const QString& objectName, const QString& caption,
+                              const QString& column, const QStringList& choices);
     static EditorField hidden(const QString& objectName, const QString& column,
                               const QVariant& emptyValue = {});
     // A picker of any kind: `pick` opens it; the column `from` of the chosen row becomes this
@@ -134,10 +151,16 @@ struct EditorField
         pickTyping = false;
         return *this;
     }
-    // Float: typing stops at `places` decimals, in plain notation (amounts in yuan: 2).
+    // Float: typing stops at `places` decimals, in plain notation, and a stored value is shown
+    // rounded to them without trailing zeros (amounts in yuan: 2).
     EditorField& decimals(int places)
     {
         decimalPlaces = places;
+        return *this;
+    }
+    EditorField& disabled()
+    {
+        enabled = false;
         return *this;
     }
     EditorField& digitsOnly()
@@ -153,6 +176,21 @@ struct EditorField
     EditorField& fill(const QString& from, const QString& to, bool onlyIfEmpty = false)
     {
         fills << Fill{from, to, onlyIfEmpty};
+        return *this;
+    }
+    EditorField& inFrame(const QString& caption)
+    {
+        frame = caption;
+        return *this;
+    }
+    EditorField& withUnit(const QString& text)
+    {
+        unit = text;
+        return *this;
+    }
+    EditorField& redLabel()
+    {
+        labelInRed = true;
         return *this;
     }
     EditorField& keep()
@@ -235,12 +273,17 @@ class FieldGrid
 public:
     explicit FieldGrid(QGridLayout* layout);
     QGridLayout* layout() const { return m_layout; }
-    void add(const QString& label, QWidget* control, bool wide = false);
+    // Each returns the label it made (none for an empty label).
+    QLabel* add(const QString& label, QWidget* control, bool wide = false);
     // Several widgets in the control's place (a date edit and the years beside it).
-    void add(const QString& label, const QList<QWidget*>& controls);
+    QLabel* add(const QString& label, const QList<QWidget*>& controls);
+    // A declared field: its label (in red where declared) and its unit after it.
+    QLabel* add(const EditorField& field, QWidget* control);
+    // A widget across the whole width on a row of its own (a group box of fields).
+    void addRow(QWidget* widget);
 
 private:
-    void place(const QString& label, QWidget* control, QWidget* buddy, bool wide);
+    QLabel* place(const QString& label, QWidget* control, QWidget* buddy, bool wide);
 
     QGridLayout* m_layout;
     int m_row = 0;

@@ -1,9 +1,12 @@
 #include "gui/framework/GridView.h"
 
+#include "core/db/Schema.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QSqlQueryModel>
 #include <QSqlRecord>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace hrm {
@@ -19,6 +22,28 @@ QTableView* GridView::makeListView(QWidget* parent, const QString& objectName)
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     return view;
 }
+
+namespace {
+
+// A yes/no column as the clerk reads it.
+class YesNoDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        if (!value.isValid() || value.isNull())
+            return {};
+        const QString text = value.toString().trimmed();
+        if (text == u"1" || text.compare(u"true", Qt::CaseInsensitive) == 0 || text == u"-1")
+            return QStringLiteral("是");
+        if (text == u"0" || text.compare(u"false", Qt::CaseInsensitive) == 0)
+            return QStringLiteral("否");
+        return QStyledItemDelegate::displayText(value, locale);
+    }
+};
+
+} // namespace
 
 GridView::GridView(QTableView* view) : QObject(view), m_view(view)
 {
@@ -130,7 +155,27 @@ void GridView::apply()
                 header->resizeSection(i, c.width);
         }
     }
+    // Yes/no columns of the table, wherever they stand.
+    const TableDef* table = m_table.isEmpty() ? nullptr : schema::findTable(m_table);
+    const auto* sql = qobject_cast<const QSqlQueryModel*>(model);
+    const QSqlRecord record = sql ? sql->record() : QSqlRecord();
+    for (int i = 0; i < count; ++i) {
+        const QString field = sql ? record.fieldName(i)
+                                  : model->headerData(i, Qt::Horizontal, Qt::UserRole).toString();
+        const ColumnDef* column = table ? table->column(field) : nullptr;
+        const bool yesNo = column && column->type == ColumnType::Boolean;
+        if (yesNo && !m_yesNo)
+            m_yesNo = new YesNoDelegate(this);
+        if (yesNo || m_view->itemDelegateForColumn(i) == m_yesNo)
+            m_view->setItemDelegateForColumn(i, yesNo ? m_yesNo : nullptr);
+    }
     showArrow();
+}
+
+void GridView::setTable(const QString& table)
+{
+    m_table = table;
+    apply();
 }
 
 void GridView::clearSortArrow()

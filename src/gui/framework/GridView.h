@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+class QAbstractItemDelegate;
 class QAbstractItemModel;
 class QTableView;
 class QWidget;
@@ -37,6 +38,8 @@ public:
     // Reads the settings of the key (the visible columns) and applies them.
     bool load(Database& db, const QString& gridKey, QString* error = nullptr);
     void setColumns(const QList<GridColumnSetting>& columns);
+    // The table the rows come from: its yes/no columns show "是" and "否", not 1 and 0.
+    void setTable(const QString& table);
     const QList<GridColumnSetting>& columns() const { return m_columns; }
     const QString& gridKey() const { return m_gridKey; }
 
@@ -62,6 +65,8 @@ private:
     QTableView* m_view;
     QPointer<QAbstractItemModel> m_model;
     QString m_gridKey;
+    QString m_table;
+    QAbstractItemDelegate* m_yesNo = nullptr;
     QList<GridColumnSetting> m_columns;
     SortCycle m_sort;
 };

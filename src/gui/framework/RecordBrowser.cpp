@@ -232,8 +232,8 @@ void RecordBrowser::buildUi()
         connect(addTool(QStringLiteral("btnAllRecord"), QStringLiteral("全部")),
                 &QToolButton::clicked, this, &RecordBrowser::showAll);
         addModuleTools(BrowserTool::Place::BeforeNew);
-        connect(addTool(QStringLiteral("btnSelect"), QStringLiteral("选中跳转")),
-                &QToolButton::clicked, this, &RecordBrowser::choose);
+        connect(addTool(m_config.chooseButton, QStringLiteral("选中跳转")), &QToolButton::clicked,
+                this, &RecordBrowser::choose);
     } else {
         addModuleTools(BrowserTool::Place::BeforeNew);
         connect(addTool(QStringLiteral("btnNew"), QStringLiteral("新增")), &QToolButton::clicked,
@@ -280,7 +280,9 @@ void RecordBrowser::buildUi()
         auto* leftLayout = new QVBoxLayout(left);
         leftLayout->setContentsMargins(2, 2, 2, 2);
         makeFilterBox(left, leftLayout);
-        leftLayout->addWidget(new QLabel(QStringLiteral("部门导航"), left));
+        auto* treeLabel = new QLabel(m_config.treeCaption, left);
+        treeLabel->setObjectName(QStringLiteral("lblTree"));
+        leftLayout->addWidget(treeLabel);
         m_tree = new QTreeWidget(left);
         m_tree->setObjectName(QStringLiteral("tvBM"));
         m_tree->setHeaderHidden(true);
@@ -343,6 +345,7 @@ void RecordBrowser::buildUi()
     connect(m_findTimer, &QTimer::timeout, this, &RecordBrowser::findContains);
     connect(m_findText, &QLineEdit::textChanged, this, &RecordBrowser::findTextEdited);
     connect(findButton, &QPushButton::clicked, this, &RecordBrowser::findExact);
+    findButton->setVisible(m_config.exactFind);
 
     m_gridGroup = new QGroupBox(m_config.gridCaption, right);
     auto* gridLayout = new QVBoxLayout(m_gridGroup);
@@ -351,6 +354,7 @@ void RecordBrowser::buildUi()
     m_model = new SqlPageModel(this);
     m_grid->setModel(m_model);
     m_gridView = new GridView(m_grid);
+    m_gridView->setTable(m_config.table);
     gridLayout->addWidget(m_grid);
     m_listSplitter = new QSplitter(Qt::Vertical, right);
     m_listSplitter->setChildrenCollapsible(false);
@@ -452,10 +456,21 @@ QTabWidget* RecordBrowser::makePages(const QString& objectName, const QString& f
     return pages;
 }
 
+void RecordBrowser::clearFilterBox()
+{
+    // The list's condition follows the box: a list of every month shows an empty box.
+    if (!m_filterBox)
+        return;
+    const QSignalBlocker quiet(m_filterBox);
+    m_filterBox->setCurrentIndex(-1);
+    m_filterBox->setEditText(QString());
+}
+
 void RecordBrowser::showAll()
 {
     m_statement.resetFilter();
     m_statement.setEquals(m_config.filterBox.column, {});
+    clearFilterBox();
     if (m_leftBox)
         m_statement.setLeftTicked(m_leftBox->isChecked());
     reload();
@@ -488,10 +503,17 @@ void RecordBrowser::runFind(BrowserStatement::FindMode mode)
 {
     if (!m_config.findEnabled || m_config.findFields.isEmpty())
         return;
+    // A find searches the whole table, whatever the filter box held: the box is emptied.
+    if (m_filterBox) {
+        m_statement.setEquals(m_config.filterBox.column, {});
+        clearFilterBox();
+    }
     QString error;
     if (!m_statement.setFind(m_config.findTable, m_config.findFields, m_findField->currentIndex(),
                              m_findText->text(), mode, &error)) {
         MessageBox::error(this, error);
+        if (m_filterBox)
+            reload(); // the list follows the emptied box
         return;
     }
     reload();

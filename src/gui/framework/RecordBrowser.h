@@ -163,8 +163,11 @@ struct BrowserConfig
     // A picker: no add, change or delete; "选中跳转" and a double-click choose the current
     // row and close with OK.
     bool picker = false;
-    bool settingsEnabled = true; // "表格设置" opens the settings dialog
-    bool findEnabled = true;     // typing and "查找" in the find panel search
+    QString chooseButton = QStringLiteral("btnSelect"); // the picker's "选中跳转"
+    bool settingsEnabled = true;                        // "表格设置" opens the settings dialog
+    bool findEnabled = true; // typing and "查找" in the find panel search
+    bool exactFind = true;   // the find panel's "查找" button; false: typing search only
+    QString treeCaption = QStringLiteral("部门导航"); // the label above the tree
 };
 
 // A record browser: lists the rows of one table in a grid, filtered by the department tree
@@ -256,6 +259,7 @@ private:
     void placeTools();
     void startTree();
     void fillFilterBox();
+    void clearFilterBox();
     void filterBoxChanged(const QString& text);
     void treeSelectionChanged();
     void leftBoxClicked();

@@ -13,12 +13,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace hrm {
 
@@ -32,14 +35,13 @@ RecordEditor::RecordEditor(const EditorConfig& config, QWidget* parent)
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(m_fieldsLayout);
-    if (config.employeeBlock)
+    if (config.employeeBlock) {
         m_fields = employeeHeaderFields(config.picker, config.noEmployeeMessage);
-    m_fields += m_config.fields;
-    for (const EditorField& f : std::as_const(m_fields)) {
-        QWidget* w = m_controls.create(f, this);
-        if (f.kind != EditorField::Kind::Hidden)
-            addToLayout(f.kind == EditorField::Kind::Check ? QString() : f.label, w, f.wide);
+        for (EditorField& f : m_fields)
+            f.frame = config.employeeFrame;
     }
+    m_fields += m_config.fields;
+    layOutFields();
     m_controls.wire(m_fields, database(), this,
                     [this](const QString& error) { MessageBox::error(this, error); });
     outer->addStretch();
@@ -112,6 +114,33 @@ QList<EditorField> employeeHeaderFields(EmployeePicker picker, const QString& no
         F::hidden(QStringLiteral("hidYgxb"), QStringLiteral("Ygxb"), QString()).keep(),
         F::hidden(QStringLiteral("hidBmID"), QStringLiteral("BmID"), 0).keep(),
     };
+}
+
+void RecordEditor::layOutFields()
+{
+    // Consecutive fields declared in one frame share a group box across the dialog's width.
+    QString frameCaption;
+    std::unique_ptr<FieldGrid> frameGrid;
+    int frames = 0;
+    for (const EditorField& f : std::as_const(m_fields)) {
+        QWidget* w = m_controls.create(f, this);
+        if (f.kind == EditorField::Kind::Hidden)
+            continue;
+        if (f.frame.isEmpty()) {
+            frameGrid.reset();
+            frameCaption.clear();
+            m_fieldGrid.add(f, w);
+            continue;
+        }
+        if (!frameGrid || f.frame != frameCaption) {
+            auto* box = new QGroupBox(f.frame, this);
+            box->setObjectName(QStringLiteral("grpFrame%1").arg(++frames));
+            frameGrid = std::make_unique<FieldGrid>(new QGridLayout(box));
+            frameCaption = f.frame;
+            m_fieldGrid.addRow(box);
+        }
+        frameGrid->add(f, w);
+    }
 }
 
 void RecordEditor::addToLayout(const QString& label, QWidget* control, bool wide)
@@ -335,9 +364,10 @@ void RecordEditor::saveDone(const SaveResult& result)
     m_lastSaved = result.key;
     emit saved(result.key);
     if (result.state == SaveResult::State::Saved) {
-        if (!m_config.keepAddingBox)
-            MessageBox::information(
-                this, result.message.isEmpty() ? QStringLiteral("数据保存成功！") : result.message);
+        if (!result.message.isEmpty())
+            MessageBox::information(this, result.message);
+        else if (!m_config.keepAddingBox && m_config.confirmSave)
+            MessageBox::information(this, QStringLiteral("数据保存成功！"));
     } else
         MessageBox::warning(this, result.message);
 }

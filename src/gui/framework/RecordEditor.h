@@ -40,6 +40,8 @@ struct EditorConfig
     EmployeePicker picker = EmployeePicker::Serving;
     QString noEmployeeMessage; // "请正确选择要添加社会关系的员工信息！"
     QString firstField;        // focused when bound to an employee; empty: the first own field
+    // The group box the employee header stands in ("员工信息"); empty: none.
+    QString employeeFrame;
 
     QList<EditorField> fields; // the module's own controls, in order
 
@@ -51,6 +53,11 @@ struct EditorConfig
     // "保存退出", and no message after a save: a ticked box empties the editor for the next
     // row, otherwise it closes.
     bool keepAddingBox = false;
+
+    // "数据保存成功！" after a complete save. False where the window has already said what the
+    // save does (the transfer's question) or the Part shows no message; a save's own message
+    // (SaveResult::saved(key, message)) is shown either way.
+    bool confirmSave = true;
 };
 
 // The employee header: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
@@ -133,6 +140,7 @@ protected:
     void addToLayout(const QString& label, QWidget* control, bool wide = false);
 
 private:
+    void layOutFields();
     void fillCombos();
     void clearControls(bool keepEmployee);
     void prepare();

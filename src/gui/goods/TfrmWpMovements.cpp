@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,7 +75,7 @@ QList<EditorField> goodsFields(const QString& numberBox)
             .fill(u"wpdj"_s, u"edtWpdj"_s)
             .fill(u"jskc"_s, u"hidJskc"_s),
         F::readOnly(u"edtWpmc"_s, u"物品名称:"_s, u"wpmc"_s),
-        F::readOnly(u"cbbWplx"_s, u"物品类型:"_s, u"wplx"_s),
+        F::combo(u"cbbWplx"_s, u"物品类型:"_s, u"wplx"_s).disabled(),
         F::hidden(u"hidWplxID"_s, u"wplxID"_s, 0),
     };
 }
@@ -131,6 +132,8 @@ BrowserConfig TfrmWpcg::config()
                     {u"经办人"_s, u"Jbr"_s},
                     {u"备注信息"_s, u"enote"_s}};
     c.tree = BrowserTree::Custom;
+    c.treeCaption = GoodsTypeTreeCaption;
+    goodsListTools(c);
     c.editor = [](QWidget* parent) { return new TfrmWpcgInfo(parent); };
     return c;
 }
@@ -158,6 +161,7 @@ BrowserConfig TfrmWply::config()
     c.editRight = u"N28"_s;
     c.deleteQuestion = issueDeleteQuestion();
     c.findFields = issueFindFields();
+    goodsListTools(c);
     c.editor = [](QWidget* parent) { return new TfrmWplyInfo(parent); };
     return c;
 }
@@ -184,6 +188,7 @@ BrowserConfig TfrmWpgh::config()
     c.editRight = u"N30"_s;
     c.deleteQuestion = issueDeleteQuestion();
     c.findFields = issueFindFields();
+    goodsListTools(c);
     c.editor = [](QWidget* parent) { return new TfrmWpghInfo(parent); };
     return c;
 }
@@ -210,6 +215,7 @@ BrowserConfig TfrmWplyList::config()
     c.gridName = u"grdWplyList"_s;
     c.findFields = issueFindFields();
     c.picker = true;
+    goodsPickerTools(c);
     return c;
 }
 
@@ -350,7 +356,7 @@ EditorConfig TfrmWplyInfo::config()
     c.fields << goodsFields(u"ebtnWpID"_s);
     c.fields << F::real(u"edtWpdj"_s, u"物品单价:"_s, u"wpdj"_s).digitsOnly()
              << F::real(u"edtLysl"_s, u"领用数量:"_s, u"lysl"_s).digitsOnly()
-             << amountOf(u"edtLysl"_s) << F::date(u"dtpLyrq"_s, u"领用日期:"_s, u"lyrq"_s)
+             << amountOf(u"edtLysl"_s) << F::datePicker(u"dtpLyrq"_s, u"领用日期:"_s, u"lyrq"_s)
              << handler() << F::check(u"chkYgh"_s, u"物品需要归还"_s, u"xygh"_s)
              << F::edit(u"medtGhrq"_s, u"要求归还日期:"_s, u"ghrq"_s)
              << F::memo(u"mmoEnote"_s, u"备    注:"_s, u"enote"_s)
@@ -381,7 +387,7 @@ void TfrmWplyInfo::created() {}
 void TfrmWplyInfo::cleared()
 {
     MovementEditor::cleared();
-    control<TovDateEdit>(u"dtpLyrq"_s)->setDate(QDate::currentDate());
+    control<QDateEdit>(u"dtpLyrq"_s)->setDate(QDate::currentDate());
     control<QCheckBox>(u"chkYgh"_s)->setChecked(false);
     control<QLineEdit>(u"medtGhrq"_s)->setText(u"0000-00-00"_s);
 }
@@ -426,6 +432,8 @@ EditorConfig TfrmWpghInfo::config()
 {
     EditorConfig c =
         movementConfig(MovementKind::Return, u"TfrmWpghInfo"_s, u"物品归还编辑"_s, u"N30"_s);
+    // The chosen issue, in its own group box above the return.
+    const QString issueFrame = u"领用信息"_s;
     c.fields << F::picker(u"ebtnYgxm"_s, u"领 用 人:"_s, u"ygxm"_s, pickIssue, u"ygxm"_s)
                     .fill(u"lyID"_s, u"hidLyID"_s)
                     .fill(u"yggh"_s, u"hidYggh"_s)
@@ -440,18 +448,19 @@ EditorConfig TfrmWpghInfo::config()
                     .fill(u"xghsl"_s, u"edtLysl"_s)
                     .fill(u"lyrq"_s, u"dtpLyrq"_s)
                     .fill(u"jskc"_s, u"hidJskc"_s)
+                    .inFrame(issueFrame)
              << F::hidden(u"hidLyID"_s, u"LyID"_s) << F::hidden(u"hidYggh"_s, u"yggh"_s)
              << F::hidden(u"hidYgxb"_s, u"ygxb"_s) << F::hidden(u"hidBmID"_s, u"bmID"_s, 0)
              << F::hidden(u"hidYgzw"_s, u"Ygzw"_s)
-             << F::readOnly(u"edtBmmc"_s, u"所属部门:"_s, u"bmmc"_s)
-             << F::readOnly(u"edtWpID"_s, u"物品编号:"_s, u"wpID"_s)
-             << F::readOnly(u"edtWpmc"_s, u"物品名称:"_s, u"wpmc"_s)
-             << F::readOnly(u"edtWplx"_s, u"物品类型:"_s, u"wplx"_s)
-             << F::readOnly(u"edtWpdj"_s, u"物品单价:"_s, u"wpdj"_s)
-             << F::readOnly(u"edtLysl"_s, u"需还数量:"_s, u"xghsl"_s)
-             << F::date(u"dtpLyrq"_s, u"领用日期:"_s, u"lyrq"_s)
+             << F::readOnly(u"edtBmmc"_s, u"所属部门:"_s, u"bmmc"_s).inFrame(issueFrame)
+             << F::readOnly(u"edtWpID"_s, u"物品编号:"_s, u"wpID"_s).inFrame(issueFrame)
+             << F::readOnly(u"edtWpmc"_s, u"物品名称:"_s, u"wpmc"_s).inFrame(issueFrame)
+             << F::readOnly(u"edtWplx"_s, u"物品类型:"_s, u"wplx"_s).inFrame(issueFrame)
+             << F::readOnly(u"edtWpdj"_s, u"物品单价:"_s, u"wpdj"_s).inFrame(issueFrame)
+             << F::readOnly(u"edtLysl"_s, u"需还数量:"_s, u"xghsl"_s).inFrame(issueFrame)
+             << F::datePicker(u"dtpLyrq"_s, u"领用日期:"_s, u"lyrq"_s).inFrame(issueFrame)
              << F::real(u"edtGhsl"_s, u"归还数量:"_s, u"ghsl"_s).digitsOnly()
-             << F::date(u"dtpGhrq"_s, u"归还日期:"_s, u"ghrq"_s) << amountOf(u"edtGhsl"_s)
+             << F::datePicker(u"dtpGhrq"_s, u"归还日期:"_s, u"ghrq"_s) << amountOf(u"edtGhsl"_s)
              << handler() << F::memo(u"mmoEnote"_s, u"备    注:"_s, u"enote"_s)
              << F::hidden(u"hidJskc"_s, u"Jskc"_s, false);
     return c;
@@ -465,7 +474,7 @@ TfrmWpghInfo::TfrmWpghInfo(QWidget* parent) : MovementEditor(MovementKind::Retur
 void TfrmWpghInfo::cleared()
 {
     MovementEditor::cleared();
-    control<TovDateEdit>(u"dtpGhrq"_s)->setDate(QDate::currentDate());
+    control<QDateEdit>(u"dtpGhrq"_s)->setDate(QDate::currentDate());
 }
 
 bool TfrmWpghInfo::validateFirst()

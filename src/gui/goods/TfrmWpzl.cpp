@@ -111,6 +111,8 @@ BrowserConfig TfrmWpzl::config()
     };
     c.tools = {{u"btnWplx"_s, u"物品类型"_s, BrowserTool::Place::BeforeNew,
                 [](RecordBrowser& b) { static_cast<TfrmWpzl&>(b).openTypes(); }}};
+    c.treeCaption = GoodsTypeTreeCaption;
+    goodsListTools(c);
     return c;
 }
 
@@ -154,7 +156,7 @@ EditorConfig TfrmWpzlInfo::config()
         F::real(u"edtWpje"_s, u"总 金 额:"_s, u"wpje"_s)
             .digitsOnly()
             .derivedFromFields({u"edtWpdj"_s, u"edtWpsl"_s}, amount),
-        F::combo(u"rgJskc"_s, u"计算库存:"_s, {}).withItems({u"是"_s, u"否"_s}).noTyping(),
+        F::choice(u"rgJskc"_s, u"计算库存"_s, {}, {u"是"_s, u"否"_s}),
         F::date(u"dtpDjrq"_s, u"登记日期:"_s, u"djrq"_s),
         F::memo(u"mmoEnote"_s, u"备    注:"_s, u"enote"_s),
     };
@@ -181,7 +183,7 @@ void TfrmWpzlInfo::cleared()
 {
     for (const QString& name : {u"edtWpsl"_s, u"edtWpdj"_s, u"edtWpje"_s})
         control<QLineEdit>(name)->setText(u"0"_s);
-    control<QComboBox>(u"rgJskc"_s)->setCurrentIndex(0);
+    setFieldValue(*field(u"rgJskc"_s), u"是"_s);
     control<TovDateEdit>(u"dtpDjrq"_s)->setDate(QDate::currentDate());
 }
 
@@ -192,7 +194,7 @@ void TfrmWpzlInfo::loaded(const QVariantMap& row)
         if (it.key().compare(u"jskc"_s, Qt::CaseInsensitive) == 0)
             counted = it.value().toBool();
     }
-    control<QComboBox>(u"rgJskc"_s)->setCurrentIndex(counted ? 0 : 1);
+    setFieldValue(*field(u"rgJskc"_s), counted ? u"是"_s : u"否"_s);
 }
 
 bool TfrmWpzlInfo::eventFilter(QObject* watched, QEvent* event)
@@ -290,7 +292,21 @@ bool TfrmWpzlInfo::validate()
 
 void TfrmWpzlInfo::collect(QVariantMap& values)
 {
-    values.insert(u"jskc"_s, control<QComboBox>(u"rgJskc"_s)->currentText() == u"是"_s);
+    values.insert(u"jskc"_s, fieldValue(*field(u"rgJskc"_s)).toString() == u"是"_s);
+}
+
+void goodsListTools(BrowserConfig& c)
+{
+    c.toolOrder = {u"btnHelp"_s,   u"btnWplx"_s,  u"btnSet"_s,  u"btnNew"_s,
+                   u"btnModif"_s,  u"btnDel"_s,   u"btnFind"_s, u"btnAllRecord"_s,
+                   u"btnExport"_s, u"btnPrint"_s, u"btnExit"_s};
+}
+
+void goodsPickerTools(BrowserConfig& c)
+{
+    c.chooseButton = u"btnSel"_s;
+    c.exactFind = false;
+    c.hiddenTools << u"btnSet"_s;
 }
 
 BrowserConfig TfrmWpzlList::config()
@@ -305,7 +321,9 @@ BrowserConfig TfrmWpzlList::config()
     c.gridCaption = u"物品列表"_s;
     c.findFields = goodsFindFields();
     c.tree = BrowserTree::Custom;
+    c.treeCaption = GoodsTypeTreeCaption;
     c.picker = true;
+    goodsPickerTools(c);
     return c;
 }
 

@@ -17,6 +17,12 @@ namespace hrm {
 // dm_wplx in table order, the id under Qt::UserRole. False with the database's text on error.
 bool fillGoodsTypeTree(QTreeWidget* tree, QString* error);
 
+// What the goods windows share: the list windows' tool bar (帮助, the module's own buttons,
+// 表格设置, 新增 ...) and the pickers' (帮助, 查找 by typing only, 全部, 选中跳转 "btnSel", 退出).
+void goodsListTools(BrowserConfig& c);
+void goodsPickerTools(BrowserConfig& c);
+inline const QString GoodsTypeTreeCaption = QStringLiteral("物品类型导航");
+
 // A browser whose left tree is the goods type tree "物品类型导航": a type lists its goods
 // (wplxID), the root lists everything.
 class GoodsTypeBrowser : public RecordBrowser

@@ -39,7 +39,7 @@ EditorConfig TfrmYgddInfo::config(const std::shared_ptr<bool>& updateArchive)
     // The held department and post (BmID, Bmmc, Ygzw) start from the picked employee's; a
     // newly picked employee starts without a new department, so that the held department is
     // never the one chosen for somebody else.
-    return personnelEditor(
+    EditorConfig c = personnelEditor(
         u"TfrmYgddInfo"_s, u"员工调动信息编辑"_s, u"rs_Ygdd"_s, u"N10"_s, {},
         {
             F::employee(u"btnEdtYggh"_s, u"员工工号:"_s, u"Yggh"_s)
@@ -69,6 +69,9 @@ EditorConfig TfrmYgddInfo::config(const std::shared_ptr<bool>& updateArchive)
             F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
         },
         save);
+    // The archive question already told the clerk that the transfer is saved.
+    c.confirmSave = false;
+    return c;
 }
 
 TfrmYgddInfo::TfrmYgddInfo(QWidget* parent) : TfrmYgddInfo(std::make_shared<bool>(false), parent) {}

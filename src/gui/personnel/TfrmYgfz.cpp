@@ -101,10 +101,13 @@ EditorConfig TfrmYgfzInfo::config(const std::function<ReinstatementOptions()>& o
         .fill(u"Lzlx"_s, u"cbbLzlx"_s)
         .fill(u"Lzrq"_s, u"edtLzrq"_s)
         .fill(u"Lzyy"_s, u"mmoLzyy"_s);
+    for (EditorField& f : header)
+        f.inFrame(u"员工信息"_s);
     c.fields = header;
-    c.fields << F::combo(u"cbbLzlx"_s, u"离职类型:"_s, u"Lzlx"_s).trim()
-             << F::date(u"edtLzrq"_s, u"离职时间:"_s, u"Lzrq"_s)
-             << F::memo(u"mmoLzyy"_s, u"离职原因:"_s, u"Lzyy"_s)
+    const QString leaving = u"离职信息"_s;
+    c.fields << F::combo(u"cbbLzlx"_s, u"离职类型:"_s, u"Lzlx"_s).trim().inFrame(leaving)
+             << F::date(u"edtLzrq"_s, u"离职时间:"_s, u"Lzrq"_s).inFrame(leaving)
+             << F::memo(u"mmoLzyy"_s, u"离职原因:"_s, u"Lzyy"_s).inFrame(leaving)
              << F::combo(u"cbbFzlx"_s, u"复职类型:"_s, u"Fzlx"_s, u"dm_Fzlx"_s)
                     .required(u"请正确选择“复职类型”！"_s)
                     .trim()
@@ -117,6 +120,7 @@ EditorConfig TfrmYgfzInfo::config(const std::function<ReinstatementOptions()>& o
              << F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s)
              << F::approver(u"btnEdtPzr"_s, u"批 准 人:"_s, u"Pzr"_s, u"edtPzbm"_s).noTyping()
              << F::readOnly(u"edtPzbm"_s, u"批准部门:"_s, u"Pzbm"_s);
+    c.confirmSave = false; // a new record says what it did; a changed one says nothing
     c.save = [options](Database& db, const QVariant& key, const QVariantMap& values) {
         const PersonnelMove move =
             saveReinstatement(db, key, values, options ? options() : ReinstatementOptions{});

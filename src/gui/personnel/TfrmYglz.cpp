@@ -274,6 +274,7 @@ EditorConfig TfrmYglzInfo::config()
     c.editRight = u"N16"_s;
     c.noEmployeeMessage = u"请正确选择要离职的员工信息！"_s;
     c.firstField = u"cbbLzlx"_s;
+    c.employeeFrame = u"离职员工信息"_s;
     c.fields = {
         // Kept as typed: the record stores it trimmed, the employee's status as typed.
         F::combo(u"cbbLzlx"_s, u"离职类型:"_s, u"Lzlx"_s, u"dm_Lzlx"_s)
@@ -286,7 +287,9 @@ EditorConfig TfrmYglzInfo::config()
         F::approver(u"btnEdtPzr"_s, u"批 准 人:"_s, u"Pzr"_s, u"edtPzbm"_s).noTyping(),
         F::readOnly(u"edtPzbm"_s, u"批准部门:"_s, u"Pzbm"_s),
     };
-    // A new record moves the employee in the same transaction; changing one changes it alone.
+    // A new record moves the employee in the same transaction and says so; changing one changes
+    // it alone, without a message.
+    c.confirmSave = false;
     c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
         const PersonnelMove move = saveResignation(db, key, values);
         if (!key.isValid() && move.ok())

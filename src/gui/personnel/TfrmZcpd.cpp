@@ -24,22 +24,28 @@ BrowserConfig TfrmZcpd::config()
 
 TfrmZcpd::TfrmZcpd(QWidget* parent) : RecordBrowser(config(), parent) {}
 
+namespace {
+const QString NextTitleFrame = u"下次申报职称信息"_s;
+} // namespace
+
 EditorConfig TfrmZcpdInfo::config()
 {
     using F = EditorField;
     // The missing employee is reported in the assessments' words, as the office knows it.
-    return personnelEditor(u"TfrmZcpdInfo"_s, u"职称评定信息编辑"_s, u"rs_Zcpd"_s, u"N06"_s,
-                           u"请正确选择要添加考核信息的员工！"_s,
-                           {
-                               F::combo(u"cbbQdzc"_s, u"取得职称:"_s, u"Qdzc"_s, u"dm_Zc"_s)
-                                   .required(u"请正确选择“取得职称”！"_s)
-                                   .trim(),
-                               F::combo(u"cbbQdfs"_s, u"取得方式:"_s, u"Qdfs"_s, u"dm_Zcqdfs"_s),
-                               F::date(u"edtQdsj"_s, u"取得日期:"_s, u"Qdsj"_s),
-                               F::combo(u"cbbXcsbzc"_s, u"申报职称:"_s, u"Xcsbzc"_s, u"dm_Zc"_s),
-                               F::date(u"edtXcsbsj"_s, u"申报日期:"_s, u"Xcsbsj"_s),
-                               F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
-                           });
+    return personnelEditor(
+        u"TfrmZcpdInfo"_s, u"职称评定信息编辑"_s, u"rs_Zcpd"_s, u"N06"_s,
+        u"请正确选择要添加考核信息的员工！"_s,
+        {
+            F::combo(u"cbbQdzc"_s, u"取得职称:"_s, u"Qdzc"_s, u"dm_Zc"_s)
+                .required(u"请正确选择“取得职称”！"_s)
+                .trim(),
+            F::combo(u"cbbQdfs"_s, u"取得方式:"_s, u"Qdfs"_s, u"dm_Zcqdfs"_s),
+            F::date(u"edtQdsj"_s, u"取得日期:"_s, u"Qdsj"_s),
+            F::combo(u"cbbXcsbzc"_s, u"申报职称:"_s, u"Xcsbzc"_s, u"dm_Zc"_s)
+                .inFrame(NextTitleFrame),
+            F::date(u"edtXcsbsj"_s, u"申报日期:"_s, u"Xcsbsj"_s).inFrame(NextTitleFrame),
+            F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
+        });
 }
 
 TfrmZcpdInfo::TfrmZcpdInfo(QWidget* parent) : RecordEditor(config(), parent) {}

@@ -112,7 +112,7 @@ TfrmPxjh::TfrmPxjh(QWidget* parent) : QDialog(parent)
         F::real(u"edtSkss"_s, u"授课时数:"_s, u"Skss"_s),
         F::date(u"medtQssj"_s, u"起始时间:"_s, u"Qssj"_s),
         F::date(u"medtJssj"_s, u"结束时间:"_s, u"Jssj"_s),
-        F::real(u"edtJhfy"_s, u"计划费用:"_s, u"Jhfy"_s),
+        F::real(u"edtJhfy"_s, u"计划费用:"_s, u"Jhfy"_s).withUnit(u"元"_s),
         F::integer(u"edtCjrs"_s, u"参加人数:"_s, u"Cjrs"_s),
         F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
     };
@@ -123,7 +123,7 @@ TfrmPxjh::TfrmPxjh(QWidget* parent) : QDialog(parent)
     for (const EditorField& f : std::as_const(m_fields)) {
         QWidget* w = m_controls.create(f, details);
         if (f.kind != EditorField::Kind::Hidden)
-            fieldGrid.add(f.label, w, f.wide);
+            fieldGrid.add(f, w);
         if (f.kind != EditorField::Kind::Hidden)
             m_editOnly << w;
     }
@@ -239,11 +239,7 @@ void TfrmPxjh::reloadParticipants()
 void TfrmPxjh::showCurrent()
 {
     m_controls.quiet([this] {
-        m_controls.clear(m_fields);
-        for (const QString& n : {u"edtSkss"_s, u"edtJhfy"_s, u"edtCjrs"_s}) {
-            if (auto* e = qobject_cast<QLineEdit*>(m_controls.control(n)))
-                e->setText(u"0"_s);
-        }
+        clearDetails();
         const int row = m_plans->currentIndex().row();
         if (row >= 0) {
             const QSqlRecord rec = m_planModel->record(row);
@@ -256,11 +252,21 @@ void TfrmPxjh::showCurrent()
     reloadParticipants();
 }
 
+void TfrmPxjh::clearDetails()
+{
+    m_controls.clear(m_fields);
+    // The number boxes show 0, so that a plan saved without them stores numbers.
+    for (const QString& n : {u"edtSkss"_s, u"edtJhfy"_s, u"edtCjrs"_s}) {
+        if (auto* e = qobject_cast<QLineEdit*>(m_controls.control(n)))
+            e->setText(u"0"_s);
+    }
+}
+
 void TfrmPxjh::newPlan()
 {
     if (!mayEdit())
         return;
-    m_controls.quiet([this] { m_controls.clear(m_fields); });
+    m_controls.quiet([this] { clearDetails(); });
     setMode(Mode::Add);
     m_controls.control(u"edtPxjh"_s)->setFocus();
 }

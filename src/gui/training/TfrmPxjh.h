@@ -44,6 +44,7 @@ private:
     void reloadPlans(const QVariant& current = {});
     void reloadParticipants();
     void showCurrent();
+    void clearDetails(); // every detail control empty, the number boxes 0
 
     Mode m_mode = Mode::Browse;
     QList<EditorField> m_fields;

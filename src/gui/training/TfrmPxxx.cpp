@@ -65,9 +65,13 @@ EditorConfig TfrmDrpxInfo::config()
     c.caption = u"单人培训信息编辑"_s;
     c.table = u"px_Pxxx"_s;
     c.editRight = u"N20"_s;
-    c.noEmployeeMessage = u"请正确选择要添加培训信息的员工！"_s;
     c.firstField = u"cbbPxjh"_s;
-    c.fields = {
+    // The header is declared here so that its number, like the course, has its label in red:
+    // the two fields the record needs.
+    c.employeeBlock = false;
+    c.fields = employeeHeaderFields(EmployeePicker::Serving, u"请正确选择要添加培训信息的员工！"_s);
+    c.fields.first().redLabel();
+    c.fields << QList<EditorField>{
         // A plan chosen or typed by its exact name copies its details; the plan's cost is the
         // record's cost.
         F::combo(u"cbbPxjh"_s, u"培训计划:"_s, u"Pxjh"_s, u"px_Pxjh"_s, u"Pxjh"_s)
@@ -86,7 +90,8 @@ EditorConfig TfrmDrpxInfo::config()
         F::department(u"btnEdtZbbm"_s, u"主办部门:"_s, u"Zbbm"_s, u"hidZbbmID"_s).keep(),
         F::hidden(u"hidZbbmID"_s, {}).keep(),
         F::combo(u"cbbPxkc"_s, u"培训课程:"_s, u"Pxkc"_s, u"dm_Pxkc"_s)
-            .required(u"请正确选择/输入“培训课程”！"_s),
+            .required(u"请正确选择/输入“培训课程”！"_s)
+            .redLabel(),
         F::edit(u"edtPxjg"_s, u"培训机构:"_s, u"Pxjg"_s),
         F::combo(u"cbbPxlx"_s, u"培训类型:"_s, u"Pxlx"_s, u"dm_Pxlx"_s),
         F::combo(u"cbbPxxs"_s, u"培训形式:"_s, u"Pxxs"_s, u"dm_Pxxs"_s),
@@ -95,7 +100,7 @@ EditorConfig TfrmDrpxInfo::config()
         F::real(u"edtSkss"_s, u"授课时数:"_s, u"Skss"_s),
         F::date(u"edtKsrq"_s, u"起始时间:"_s, u"Ksrq"_s),
         F::date(u"edtJsrq"_s, u"结束时间:"_s, u"Jsrq"_s),
-        F::real(u"edtPxfy"_s, u"培训费用:"_s, u"Pxfy"_s),
+        F::real(u"edtPxfy"_s, u"培训费用:"_s, u"Pxfy"_s).withUnit(u"元"_s),
         F::combo(u"cbbPxResult"_s, u"培训结果:"_s, u"PxResult"_s, u"dm_Pxjg"_s),
         F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
     };

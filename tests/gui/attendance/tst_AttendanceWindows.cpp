@@ -36,6 +36,7 @@ private slots:
     void newMonthDialogChecksAndFormsTheKey();
     void monthsCreateLockUnlockDelete();
     void summaryColumnsAndSteps();
+    void monthBoxAndListAgreeAndMonthMustExist();
     void recordEditorChecksAndDerivesTheMonth();
     void itemEditorChecksInOrder();
     void formulaEditorWritesChecksAndSaves();
@@ -222,6 +223,39 @@ void tst_AttendanceWindows::summaryColumnsAndSteps()
                  .conn.scalar(u"select Kq3 from kq_Kqhz where Yggh='001' and Ssyf='2024-03'"_s)
                  ->toDouble(),
              0.0);
+}
+
+void tst_AttendanceWindows::monthBoxAndListAgreeAndMonthMustExist()
+{
+    QVERIFY(createMonth(dmHRM().conn, u"2024-03"_s).ok());
+    QVERIFY(createMonth(dmHRM().conn, u"2024-04"_s).ok());
+    exec(
+        u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Xskd, Sfxs) values (1, '出勤', '平时录入项目', 70, 1)"_s);
+    exec(u"insert into kq_Kqjl (Yggh, Kqxm, Xmsz, Ssyf) values ('001', '出勤', 2, '2024-05')"_s);
+    TfrmKqhz w;
+    w.show();
+    w.setMonth(u"2024-03"_s);
+    QCOMPARE(w.rowCount(), 2);
+    // "全部" lists every month under an empty box, and so does a find.
+    test::click(w, u"btnAllRecord"_s);
+    QCOMPARE(w.rowCount(), 4);
+    QCOMPARE(w.month(), QString());
+    w.setMonth(u"2024-04"_s);
+    QCOMPARE(w.rowCount(), 2);
+    test::type(w, u"edtFindData"_s, u"2024-03"_s);
+    test::click(w, u"RzbtnFind"_s);
+    QCOMPARE(w.month(), QString());
+    QCOMPARE(test::column(w.grid(), u"Ssyf"_s), (QStringList{u"2024-03"_s, u"2024-03"_s}));
+
+    // A month typed into the box that was never created is refused before anything is written.
+    w.setMonth(u"2024-05"_s);
+    for (const auto step : {&TfrmKqhz::sumData, &TfrmKqhz::calculateData, &TfrmKqhz::zeroData}) {
+        MessageBox::clearHistory();
+        (w.*step)();
+        QCOMPARE(MessageBox::lastText(), u"考勤月份【2024-05】不存在，请先新增该月份！"_s);
+    }
+    QCOMPARE(dmHRM().conn.scalar(u"select count(*) from kq_Kqhz where Ssyf='2024-05'"_s)->toInt(),
+             0);
 }
 
 void tst_AttendanceWindows::recordEditorChecksAndDerivesTheMonth()

@@ -2,11 +2,11 @@
 
 #include "core/db/Dataset.h"
 #include "core/db/TdmHRM.h"
-#include "gui/admin/TfrmBmList.h"
 #include "gui/admin/TfrmBmsz.h"
 #include "gui/admin/TfrmBmszInfo.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TTreeUtils.h"
+#include "gui/framework/TfrmBmList.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,16 +4,26 @@
 #include "core/db/TdmHRM.h"
 #include "core/goods/GoodsCatalogue.h"
 #include "core/goods/StockMovements.h"
+#include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/goods/TfrmWpMovements.h"
 #include "gui/goods/TfrmWpzl.h"
 #include "gui/shell/ModuleWindows.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSqlTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -41,6 +51,17 @@ int count(const QString& sql)
     return db().scalar(sql).value_or(QVariant()).toInt();
 }
 
+// The visible tool buttons, in the order the bar shows them.
+QStringList tools(const RecordBrowser& w)
+{
+    QStringList names;
+    for (QAction* a : w.toolBar()->actions()) {
+        if (a->isVisible())
+            names << w.toolBar()->widgetForAction(a)->objectName();
+    }
+    return names;
+}
+
 } // namespace
 
 class tst_GoodsWindows : public QObject
@@ -57,6 +78,9 @@ private slots:
     void typeWindowAsksBeforeDroppingRows();
     void purchaseThroughThePickerAdjustsStock();
     void issueAndReturnThroughTheirEditors();
+    void datesStayDatesAndAGoneItemStillSaves();
+    void deletingAPurchaseTheStockNeedsIsRefused();
+    void windowsAreLaidOutAsTheGoodsWindows();
 
 private:
     test::TempHome m_home;
@@ -248,6 +272,120 @@ void tst_GoodsWindows::issueAndReturnThroughTheirEditors()
     TfrmWplyList after;
     after.show();
     QCOMPARE(after.rowCount(), 0);
+}
+
+void tst_GoodsWindows::datesStayDatesAndAGoneItemStillSaves()
+{
+    // An issue stored without a date shows one; the return date starts as today.
+    const SaveResult issue = saveMovement(
+        db(), MovementKind::Issue, {},
+        {{u"wpID"_s, u"A"_s}, {u"lysl"_s, 1}, {u"jskc"_s, true}, {u"Ygxm"_s, u"张三"_s}});
+    QVERIFY(issue.written());
+    {
+        TfrmWplyInfo e;
+        e.setMode(EditorMode::Edit, issue.key);
+        e.show();
+        auto* date = e.control<QDateEdit>(u"dtpLyrq"_s);
+        QVERIFY(date);
+        QCOMPARE(date->date(), QDate::currentDate());
+        TfrmWpghInfo r;
+        r.setMode(EditorMode::New);
+        r.show();
+        QVERIFY(r.control<QDateEdit>(u"dtpLyrq"_s));
+        QCOMPARE(r.control<QDateEdit>(u"dtpGhrq"_s)->date(), QDate::currentDate());
+    }
+
+    // The goods item is deleted while the purchase editor is open: the purchase is saved, the
+    // stock of no item changes, and the clerk is told.
+    TfrmWpcgInfo e;
+    e.setMode(EditorMode::New);
+    e.show();
+    test::answerNextDialog<TfrmWpzlList>([](TfrmWpzlList& p) { p.choose(); });
+    QVERIFY(test::click(e, u"actedtWpID"_s));
+    test::type(e, u"edtWpsl"_s, u"5"_s);
+    QVERIFY(db().exec(u"delete from wp_wpzl"_s));
+    MessageBox::clearHistory();
+    QVERIFY(!e.save());
+    QCOMPARE(MessageBox::lastText(), goodsGoneMessage(u"A"_s));
+    QCOMPARE(count(u"select count(*) from wp_cgrk"_s), 1);
+    QCOMPARE(e.mode(), EditorMode::Edit);
+    test::type(e, u"edtWpsl"_s, u"6"_s);
+    QVERIFY(!e.save()); // changed again, still without stock
+    QCOMPARE(count(u"select count(*) from wp_cgrk"_s), 1);
+    QCOMPARE(count(u"select wpsl from wp_cgrk"_s), 6);
+}
+
+void tst_GoodsWindows::deletingAPurchaseTheStockNeedsIsRefused()
+{
+    const SaveResult bought = saveMovement(
+        db(), MovementKind::Purchase, {},
+        {{u"wpID"_s, u"A"_s}, {u"wpmc"_s, u"工作服"_s}, {u"wpsl"_s, 5}, {u"Jskc"_s, true}});
+    QVERIFY(saveMovement(db(), MovementKind::Issue, {},
+                         {{u"wpID"_s, u"A"_s}, {u"lysl"_s, 12}, {u"jskc"_s, true}})
+                .written());
+    TfrmWpcg w;
+    w.show();
+    QVERIFY(w.selectKey(bought.key));
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    test::click(w, u"btnDel"_s);
+    QCOMPARE(MessageBox::lastText(), stockBelowZeroMessage(u"A"_s, u"工作服"_s, 3));
+    QCOMPARE(count(u"select count(*) from wp_cgrk"_s), 1);
+    QCOMPARE(stock(u"A"_s), 3.0);
+}
+
+void tst_GoodsWindows::windowsAreLaidOutAsTheGoodsWindows()
+{
+    TfrmWpzl goods;
+    goods.show();
+    QCOMPARE(goods.findChild<QLabel*>(u"lblTree"_s)->text(), u"物品类型导航"_s);
+    QCOMPARE(tools(goods).mid(0, 4),
+             (QStringList{u"btnHelp"_s, u"btnWplx"_s, u"btnSet"_s, u"btnNew"_s}));
+    // The count-stock flag reads 是/否 in the list.
+    const int jskc = goods.gridView()->modelColumn(u"jskc"_s);
+    QVERIFY(jskc >= 0);
+    QAbstractItemDelegate* yesNo = goods.grid()->itemDelegateForColumn(jskc);
+    QVERIFY(yesNo);
+    const QModelIndex cell = goods.model()->index(0, jskc);
+    QCOMPARE(qobject_cast<QStyledItemDelegate*>(yesNo)->displayText(cell.data(), QLocale()),
+             u"是"_s);
+
+    for (RecordBrowser* w : std::initializer_list<RecordBrowser*>{new TfrmWpcg, new TfrmWply}) {
+        w->show();
+        QCOMPARE(tools(*w).mid(0, 3), (QStringList{u"btnHelp"_s, u"btnSet"_s, u"btnNew"_s}));
+        delete w;
+    }
+    for (RecordBrowser* w :
+         std::initializer_list<RecordBrowser*>{new TfrmWpzlList, new TfrmWplyList}) {
+        w->show();
+        QCOMPARE(tools(*w), (QStringList{u"btnHelp"_s, u"btnFind"_s, u"btnAllRecord"_s, u"btnSel"_s,
+                                         u"btnExit"_s}));
+        QVERIFY(!w->findChild<QPushButton*>(u"RzbtnFind"_s)->isVisibleTo(w));
+        delete w;
+    }
+
+    TfrmWpzlInfo item;
+    item.show();
+    auto* counted = item.findChild<QGroupBox*>(u"rgJskc"_s);
+    QVERIFY(counted);
+    QCOMPARE(counted->title(), u"计算库存"_s);
+    QCOMPARE(counted->findChildren<QRadioButton*>().size(), 2);
+
+    TfrmWpcgInfo purchase;
+    purchase.show();
+    QVERIFY(!purchase.control<QComboBox>(u"cbbWplx"_s)->isEnabled());
+
+    // The return editor shows the chosen issue in its own frame.
+    TfrmWpghInfo back;
+    back.show();
+    QGroupBox* frame = nullptr;
+    for (QGroupBox* g : back.findChildren<QGroupBox*>()) {
+        if (g->title() == u"领用信息"_s)
+            frame = g;
+    }
+    QVERIFY(frame);
+    for (const QString& inside : {u"ebtnYgxm"_s, u"edtLysl"_s, u"dtpLyrq"_s})
+        QVERIFY2(frame->isAncestorOf(back.control(inside)), qPrintable(inside));
+    QVERIFY(!frame->isAncestorOf(back.control(u"edtGhsl"_s)));
 }
 
 QTEST_MAIN(tst_GoodsWindows)

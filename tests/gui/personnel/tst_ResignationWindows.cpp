@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -89,6 +90,7 @@ private slots:
     void reinstatementOntoATakenNumberIsRefused();
     void reinstatementWindow();
     void entriesOpenTheWindowsWithTheirRights();
+    void editorsGroupTheirFields();
 
 private:
     void addEmployee(const QString& yggh, const QString& name, int bmId, const QString& bmmc);
@@ -251,8 +253,9 @@ void tst_ResignationWindows::changingARecordKeepsItsEmployee()
         test::type(e, u"mmoLzyy"_s, u"改过的原因"_s);
         click(e, u"RzbtnSaveExit"_s);
     });
+    MessageBox::clearHistory();
     click(w, u"btnModif"_s);
-    QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
+    QVERIFY(MessageBox::history().isEmpty()); // a changed record is saved without a message
     QCOMPARE(count(u"rs_Lzxx"_s, u"Yggh='L20240315_00012' and JcHT=0 and Lzyy='改过的原因'"_s), 1);
     QCOMPARE(count(u"rs_Htxx"_s, u"Yggh='L20240315_00012' and Htzt='解除'"_s), 1);
     QCOMPARE(count(u"rs_Lzyg"_s, u"1=1"_s), 1);
@@ -491,6 +494,31 @@ void tst_ResignationWindows::entriesOpenTheWindowsWithTheirRights()
     main.entryAction(u"mniYgfz"_s)->trigger();
     QCOMPARE(opened, u"员工复职管理"_s);
     QVERIFY(MessageBox::history().isEmpty());
+}
+
+void tst_ResignationWindows::editorsGroupTheirFields()
+{
+    // The frame titled `caption` holds each of `inside`.
+    const auto framed = [](const QDialog& e, const QString& caption, const QStringList& inside) {
+        for (const QGroupBox* g : e.findChildren<QGroupBox*>()) {
+            if (g->title() != caption)
+                continue;
+            for (const QString& name : inside) {
+                if (!g->isAncestorOf(e.findChild<QWidget*>(name)))
+                    return false;
+            }
+            return true;
+        }
+        return false;
+    };
+    TfrmYglzInfo resign;
+    resign.show();
+    QVERIFY(framed(resign, u"离职员工信息"_s, {u"btnEdtYggh"_s, u"edtYgzw"_s}));
+    TfrmYgfzInfo reinstate;
+    reinstate.show();
+    QVERIFY(framed(reinstate, u"员工信息"_s, {u"btnEdtYggh"_s, u"edtYgxm"_s}));
+    QVERIFY(framed(reinstate, u"离职信息"_s, {u"cbbLzlx"_s, u"edtLzrq"_s, u"mmoLzyy"_s}));
+    QVERIFY(!framed(reinstate, u"离职信息"_s, {u"cbbFzlx"_s}));
 }
 
 QTEST_MAIN(tst_ResignationWindows)

@@ -5,11 +5,11 @@
 #include "core/db/TdmHRM.h"
 #include "core/personnel/Transfers.h"
 #include "core/shell/Rights.h"
-#include "gui/admin/TfrmBmList.h"
 #include "gui/admin/TfrmSjzd.h"
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/TTreeUtils.h"
+#include "gui/framework/TfrmBmList.h"
 #include "gui/framework/TovDateEdit.h"
 #include "gui/personnel/TfrmYgdd.h"
 
@@ -109,6 +109,7 @@ private slots:
     void refusalsInTheirOrder();
     void employeeWhoLeftIsNeverAppendedTwice();
     void listFollowsTheNewDepartment();
+    void failedWriteSaysNothingWasSaved();
 
 private:
     test::TempHome m_home;
@@ -160,14 +161,14 @@ void tst_TransferWindows::newDepartmentChangesTheArchive()
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     test::click(e, u"RzbtnSaveExit"_s);
-    QCOMPARE(MessageBox::history().size(), 2);
+    // The question says it is saved; nothing is said after it.
+    QCOMPARE(MessageBox::history().size(), 1);
     const MessageBox::Shown question = MessageBox::history().first();
     QCOMPARE(question.text, u"调动信息保存成功，\r\n\r\n同时修改“员工档案”相应信息吗？"_s);
     QCOMPARE(question.caption, u"提示"_s);
     QCOMPARE(question.icon, QMessageBox::Information);
     QCOMPARE(question.buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(question.defaultButton, QMessageBox::Yes);
-    QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
     QCOMPARE(e.result(), int(QDialog::Accepted));
 
     // The row holds the new department as the employee's, the post stays; the master record
@@ -186,9 +187,11 @@ void tst_TransferWindows::newPostWithoutTheArchiveThenNextTransfer()
     combo(e, u"cbbDdlx"_s)->setEditText(u"职务调整"_s);
     line(e, u"btnEdtPzr"_s)->setText(u"王总"_s);
     e.control<QPlainTextEdit>(u"mmoEnote"_s)->setPlainText(u"备注"_s);
+    MessageBox::clearHistory();
     MessageBox::setNextAnswer(QMessageBox::No);
     test::click(e, u"RzbtnSaveNew"_s);
-    QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::lastText(), transfer::UpdateArchiveQuestion);
     QCOMPARE(transferRow(), u"3财务部主管/财务部会计/主管"_s);
     QCOMPARE(masterRow(), u"3财务部会计"_s);
     QCOMPARE(linkedRow(), u"3财务部会计"_s);
@@ -291,7 +294,7 @@ void tst_TransferWindows::employeeWhoLeftIsNeverAppendedTwice()
     // Answered No, the same row completes and the editor moves on.
     MessageBox::setNextAnswer(QMessageBox::No);
     test::click(e, u"RzbtnSaveNew"_s);
-    QCOMPARE(MessageBox::lastText(), u"数据保存成功！"_s);
+    QCOMPARE(MessageBox::lastText(), transfer::UpdateArchiveQuestion);
     QCOMPARE(e.mode(), EditorMode::New);
     QVERIFY(line(e, u"btnEdtYggh"_s)->text().isEmpty());
     QCOMPARE(transfers(), 2);
@@ -326,6 +329,32 @@ void tst_TransferWindows::listFollowsTheNewDepartment()
     });
     w.toolButton(u"btnSetMenu"_s)->click();
     QCOMPARE(TfrmSjzd::dictionaries().value(shown).label, u"调动类型"_s);
+}
+
+void tst_TransferWindows::failedWriteSaysNothingWasSaved()
+{
+    // The row being changed is deleted by another program after the editor loaded it.
+    QVariant key;
+    QVERIFY(RecordWriter::insert(dmHRM().conn, u"rs_Ygdd"_s,
+                                 {{u"Yggh"_s, u"001"_s},
+                                  {u"Ygxm"_s, u"张三"_s},
+                                  {u"Xzw"_s, u"主管"_s},
+                                  {u"Ddlx"_s, u"晋升"_s}},
+                                 &key));
+    TfrmYgddInfo e;
+    e.setMode(EditorMode::Edit, key);
+    e.show();
+    QVERIFY(dmHRM().conn.exec(u"delete from rs_Ygdd"_s));
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    QVERIFY(!e.save());
+    QCOMPARE(MessageBox::history().size(), 2);
+    QCOMPARE(MessageBox::history().first().text, transfer::UpdateArchiveQuestion);
+    QVERIFY2(MessageBox::lastText().startsWith(u"调动信息没有保存"_s),
+             qPrintable(MessageBox::lastText()));
+    QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
+    QCOMPARE(masterRow(), u"3财务部会计"_s);
+    QVERIFY(e.isVisible());
 }
 
 QTEST_MAIN(tst_TransferWindows)

@@ -93,11 +93,15 @@ void tst_TrainingWindows::planModesAndSaving()
     QCOMPARE(w.mode(), TfrmPxjh::Mode::Add);
     QCOMPARE(count(u"select count(*) from px_Pxjh"_s), 0);
 
+    // A new plan shows 0 in its number boxes and stores numbers.
+    for (const QString& n : {u"edtSkss"_s, u"edtJhfy"_s, u"edtCjrs"_s})
+        QCOMPARE(test::text(w, n), u"0"_s);
     test::type(w.control(u"edtPxjh"_s), u"消防"_s);
     QVERIFY(w.savePlan());
     QCOMPARE(MessageBox::lastText(), u"计划信息保存成功！"_s);
     QCOMPARE(w.mode(), TfrmPxjh::Mode::Browse);
     QVERIFY(db().scalar(u"select Qssj from px_Pxjh"_s)->isNull());
+    QCOMPARE(count(u"select count(*) from px_Pxjh where Skss=0 and Jhfy=0 and Cjrs=0"_s), 1);
     QCOMPARE(test::text(w, u"medtQssj"_s), u"0000-00-00"_s);
 
     // A second plan; choosing the first again shows its details.

@@ -1,4 +1,4 @@
-#include "gui/admin/TfrmBmList.h"
+#include "gui/framework/TfrmBmList.h"
 
 #include "core/db/TdmHRM.h"
 #include "gui/framework/MessageBox.h"

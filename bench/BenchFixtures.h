@@ -1,0 +1,63 @@
+#pragma once
+
+#include "core/archive/Cascades.h"
+
+#include <QString>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+class QTemporaryDir;
+
+namespace hrm {
+class Database;
+class DatabaseLocation;
+} // namespace hrm
+
+// What the benchmarks build their databases with: one temporary folder for the run, demo
+// databases made once per size and kept, and the import rounds that several measure.
+namespace hrm::bench {
+
+// The run's folder; removed at the end.
+QTemporaryDir& runFolder();
+
+// `text` into `error`; false.
+bool fail(QString* error, const QString& text);
+
+// A new demo database of `employees` at `where` (seed 1), and an employee from the middle of
+// the list as `sample`.
+struct DemoDatabase
+{
+    TManBaseInfo sample;
+    qint64 linkedRows = 0;
+    double seconds = 0; // to generate
+};
+bool makeDemoDatabase(const DatabaseLocation& where, int employees, DemoDatabase* made,
+                      QString* error);
+
+// The fixture of `employees`, built by `build(employees, &fixture, error)` at first use and
+// kept for the rest of the run.
+template <typename Fixture, typename Build>
+const Fixture* cachedFixture(int employees, Build build, QString* error)
+{
+    static std::map<int, Fixture> cache;
+    const auto it = cache.find(employees);
+    if (it != cache.end())
+        return &it->second;
+    Fixture f;
+    if (!build(employees, &f, error))
+        return nullptr;
+    return &cache.emplace(employees, f).first->second;
+}
+
+// The archive's cases (ArchiveCases.h) by the names the benchmarks report them under:
+// "propagate", "renumber", "list", "list_sorted"; over an open demo database and its sample.
+using ArchiveCase = void (*)(benchmark::State&, Database&, const TManBaseInfo& sample);
+ArchiveCase archiveCase(const char* name);
+
+// Imports `file` (`rows` employees) into `db` once a round, emptying the employee table before
+// each round outside the timing; rows per second as a counter.
+void importRounds(benchmark::State& state, Database& db, const QString& file, qint64 rows);
+
+} // namespace hrm::bench
