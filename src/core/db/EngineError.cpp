@@ -91,7 +91,7 @@ QString engineErrorText(int sqliteCode, const QString& engineText)
             return serverErrorText(engineText);
     }
     if (engineText.simplified().isEmpty())
-        return u"数据库出错，但没有给出原因"_s;
+        return u"数据库出错，但没有给出原因（与数据库的连接可能已经中断，请稍后再试）"_s;
     return engineText.simplified();
 }
 

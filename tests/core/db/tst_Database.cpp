@@ -120,6 +120,9 @@ void tst_Database::engineErrorsInChinese_data()
                                         << "其他程序";
     QTest::newRow("other") << 1 << "no such table: X"
                            << "no such table: X";
+    // What a driver gives once the connection is gone: never an empty cause.
+    QTest::newRow("no text") << 0 << ""
+                             << "没有给出原因";
 }
 
 // The common failures read in the user's language, the engine's words kept as detail.
