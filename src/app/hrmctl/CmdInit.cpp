@@ -29,6 +29,15 @@ int runInit(QStringList args, Io& io)
         if (!f.open(QIODevice::ReadOnly))
             return fail(io,
                         QStringLiteral("cannot read %1: %2").arg(f.fileName(), f.errorString()));
+        // A password file others can read gives the super user away: said, not refused, since
+        // the file may be about to be removed.
+        constexpr QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (f.permissions() & others)
+            io.err << "hrmctl: warning: "
+                   << QStringLiteral("%1 可被本机的其他用户读取，请改为只有所有者可读"
+                                     "（chmod 600 %1），或用后删除")
+                          .arg(f.fileName())
+                   << Qt::endl;
         QByteArray first = f.readLine();
         while (first.endsWith('\n') || first.endsWith('\r'))
             first.chop(1);

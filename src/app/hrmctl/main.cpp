@@ -4,13 +4,17 @@
 #include "core/platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace hrmctl;
+using namespace Qt::Literals::StringLiterals;
 
 namespace hrmctl {
 
@@ -36,9 +40,46 @@ QList<Command> commands()
     return all;
 }
 
+namespace {
+// Qt's and the drivers' own warnings (a server's notices among them) would print lines of their
+// own: they are kept, folded into the one line of a failure, and printed one line each at the
+// end of a run that worked.
+QMutex g_warningsMutex;
+QStringList g_warnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "hrmctl: %s\n", qUtf8Printable(text.simplified()));
+        std::abort();
+    }
+    if (type == QtDebugMsg || type == QtInfoMsg || text.simplified().isEmpty())
+        return;
+    const QMutexLocker lock(&g_warningsMutex);
+    if (g_warnings.size() < 20)
+        g_warnings << text.simplified();
+}
+
+QStringList takeWarnings()
+{
+    const QMutexLocker lock(&g_warningsMutex);
+    return std::exchange(g_warnings, {});
+}
+} // namespace
+
 int fail(Io& io, const QString& message, int code)
 {
-    io.err << "hrmctl: " << QString(message).replace(u'\n', u' ') << Qt::endl;
+    QString line = message.simplified();
+    // Never a bare colon: a failure always says why, even when nothing below told us.
+    if (line.endsWith(u':') || line.endsWith(u'：'))
+        line += u" 原因不明（数据库和系统都没有给出说明）"_s;
+    if (const QStringList warnings = takeWarnings(); !warnings.isEmpty()) {
+        QString more = warnings.join(u"; "_s);
+        if (more.size() > 400)
+            more = more.left(400) + u"…"_s;
+        line += u"（另有提示：%1）"_s.arg(more);
+    }
+    io.err << "hrmctl: " << line << Qt::endl;
     return code;
 }
 
@@ -119,6 +160,7 @@ void printUsage(QTextStream& s)
 
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(keepWarning);
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -140,6 +182,8 @@ int main(int argc, char* argv[])
         if (name == QLatin1String(c.name)) {
             const int code = c.run(args, io);
             hrm::dmHRM().close();
+            for (const QString& warning : takeWarnings())
+                io.err << "hrmctl: warning: " << warning << Qt::endl;
             return code;
         }
     }

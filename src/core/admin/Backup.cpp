@@ -157,7 +157,7 @@ bool backupToFolder(Database& db, const QString& folder, const QString& fileName
         dir += u'/';
     if (!QFileInfo::exists(dir) &&
         QDir::cleanPath(dir) == QDir::cleanPath(ProgramFolder::defaultBackupFolder()))
-        QDir().mkpath(dir);
+        makePrivateFolder(dir);
     const QString target = dir + fileName;
     if (!backupDatabase(db, target, error))
         return false;

@@ -6,6 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
 namespace hrm::fileswap {
 
 namespace {
@@ -34,6 +40,36 @@ bool renameOver(const QString& from, const QString& to, QString* error)
             *error = QStringLiteral("无法将 %1 改名为 %2：%3")
                          .arg(from, to, QString::fromLocal8Bit(ec.message()));
         return false;
+    }
+    return true;
+}
+
+bool renameNew(const QString& from, const QString& to, QString* error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    int result =
+        ::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE);
+    if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without the flag: a hard link refuses an existing name just as well.
+        result = ::link(source.constData(), target.constData());
+        if (result == 0)
+            ::unlink(source.constData());
+    }
+    if (result != 0) {
+        const int why = errno;
+        if (error)
+            *error = why == EEXIST ? QStringLiteral("%1 已存在，不会被替换").arg(to)
+                                   : QStringLiteral("无法将 %1 改名为 %2：%3")
+                                         .arg(from, to, QString::fromLocal8Bit(std::strerror(why)));
+        return false;
+    }
+    // The folder's entry is written out too, so that the name survives what the data does.
+    const QByteArray folder = QFile::encodeName(QFileInfo(to).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
     return true;
 }

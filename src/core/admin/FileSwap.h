@@ -11,6 +11,11 @@ bool sameFile(const QString& a, const QString& b);
 // half-written one. Both must be on the same file system (same folder in practice).
 bool renameOver(const QString& from, const QString& to, QString* error);
 
+// Moves `from` to `to` in one step when `to` does not exist, and refuses when it does (a file
+// that appeared meanwhile is never replaced); then makes the new name last through a power
+// failure. Same file system, as renameOver().
+bool renameNew(const QString& from, const QString& to, QString* error);
+
 // Removes the files SQLite keeps beside a database file (-wal, -shm, -journal). Only for a file
 // no connection has open: a log left behind would be applied to whatever file takes the name.
 void removeSidecars(const QString& dbFile);

@@ -217,7 +217,7 @@ RestoreResult restoreDatabase(TdmHRM& dm, const QString& backupFile)
         result.error = u"所选文件就是正在使用的数据库文件"_s;
         return result;
     }
-    QDir().mkpath(QFileInfo(local).absolutePath());
+    makePrivateFolder(QFileInfo(local).absolutePath());
     removeLeftovers(QFileInfo(local).absolutePath()); // of a backup or restore killed earlier
 
     // The copy that is checked and then read: the chosen file itself stays as it is.

@@ -7,6 +7,7 @@
 #include "core/db/TdmHRM.h"
 #include "core/platform/AppSettings.h"
 #include "core/platform/Clock.h"
+#include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ RestoreResult restoreFromDump(TdmHRM& dm, const QString& backupFile)
     QString folder = AppSettings::backPath();
     if (!QFileInfo::exists(folder) &&
         QDir::cleanPath(folder) == QDir::cleanPath(ProgramFolder::defaultBackupFolder()))
-        QDir().mkpath(folder);
+        makePrivateFolder(folder);
     // Never an existing file: that could be the very backup being restored.
     const QString stamped = folder + timedBackupFileName(Clock::now());
     QString kept = stamped;

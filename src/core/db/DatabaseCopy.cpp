@@ -199,9 +199,11 @@ bool copyDatabase(Database& source, Database& target, QList<CopiedTable>* copied
         QSqlQuery q(target.connection());
         if (!q.exec(target.engine().userTablesQuery()))
             return fail(error, q.lastError().text());
-        if (q.next())
-            return fail(error, u"目标数据库中已有数据表（%1），只能复制到空数据库"_s.arg(
-                                   q.value(0).toString()));
+        QStringList tables;
+        while (q.next())
+            tables << q.value(0).toString();
+        if (!tables.isEmpty())
+            return fail(error, occupiedDatabaseText(target.location().text(), tables));
     }
     // The source is read in one transaction, so the copy is one state of it; its writers wait.
     Transaction reading(source);

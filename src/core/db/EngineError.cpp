@@ -37,7 +37,45 @@ QString withDetail(const char16_t* message, const QString& engineText)
     return text;
 }
 
+// What the client library and the server say when a connection fails or breaks.
+struct ServerKnown
+{
+    const char* words;
+    const char16_t* message;
+    bool connection = true; // only ever about the connection, never about a statement
+};
+
+constexpr ServerKnown serverKnown[] = {
+    {"password authentication failed", u"数据库服务器拒绝了登录：用户名或密码不对"},
+    {"no password supplied", u"数据库服务器需要密码"},
+    {"does not exist", u"数据库服务器上没有这个数据库或用户", false},
+    {"shutting down", u"数据库服务器正在停止，请等它重新启动后再试"},
+    {"starting up", u"数据库服务器正在启动，请稍后再试"},
+    {"terminating connection", u"数据库服务器中断了连接（服务器正在停止或被管理员中断）"},
+    {"closed the connection", u"数据库服务器中断了连接（服务器可能已停止），请稍后再试"},
+    {"no connection to the server", u"与数据库服务器的连接已中断，请稍后再试"},
+    {"connection refused", u"无法连接数据库服务器：服务器没有运行，或地址、端口不对"},
+    {"timeout expired", u"连接数据库服务器超时，请检查网络和服务器地址"},
+    {"could not translate host name", u"找不到数据库服务器：主机名无法解析"},
+    {"could not connect", u"无法连接数据库服务器，请检查服务器地址、端口以及服务器是否在运行"},
+    {"connection to server", u"无法连接数据库服务器，请检查服务器地址、端口以及服务器是否在运行"},
+    {"permission denied", u"数据库服务器拒绝了这项操作：权限不足", false},
+    {"too many connections", u"数据库服务器的连接数已满，请稍后再试"},
+};
+
 } // namespace
+
+QString serverErrorText(const QString& serverText)
+{
+    const QString detail = serverText.simplified();
+    if (detail.isEmpty())
+        return u"与数据库服务器的连接失败，服务器没有给出原因（它可能正在停止，或网络已中断）"_s;
+    for (const ServerKnown& k : serverKnown) {
+        if (detail.contains(QLatin1String(k.words), Qt::CaseInsensitive))
+            return u"%1（服务器的信息：%2）"_s.arg(QString::fromUtf16(k.message), detail);
+    }
+    return u"数据库服务器报告错误（%1）"_s.arg(detail);
+}
 
 QString engineErrorText(int sqliteCode, const QString& engineText)
 {
@@ -47,6 +85,13 @@ QString engineErrorText(int sqliteCode, const QString& engineText)
             (sqliteCode <= 0 && engineText.contains(QLatin1String(k.words), Qt::CaseInsensitive)))
             return withDetail(k.message, engineText);
     }
+    // A server's lost connection often comes without a state: its words tell it.
+    for (const ServerKnown& k : serverKnown) {
+        if (k.connection && engineText.contains(QLatin1String(k.words), Qt::CaseInsensitive))
+            return serverErrorText(engineText);
+    }
+    if (engineText.simplified().isEmpty())
+        return u"数据库出错，但没有给出原因（与数据库的连接可能已经中断，请稍后再试）"_s;
     return engineText.simplified();
 }
 
@@ -56,6 +101,9 @@ QString engineErrorText(const QSqlError& error)
     const QString native = error.nativeErrorCode();
     bool ok = native.size() < 5;
     const int code = ok ? native.toInt(&ok) : 0;
+    // Class 08 is the connection's failure, 57P the server stopping under the operator.
+    if (native.startsWith(u"08"_s) || native.startsWith(u"57P"_s))
+        return serverErrorText(error.text());
     return engineErrorText(ok ? code : 0, error.text());
 }
 

@@ -13,4 +13,10 @@ QString engineErrorText(const QSqlError& error);
 // The same for an SQLite result code and the engine's text.
 QString engineErrorText(int sqliteCode, const QString& engineText);
 
+// A database server's failure to connect or to go on (refused, lost, shutting down, wrong
+// password, no such database) in Chinese, with the server's or the client library's own text
+// folded into one line after it as detail; any other text as engineErrorText() gives it, and a
+// cause in Chinese when there is no text at all.
+QString serverErrorText(const QString& serverText);
+
 } // namespace hrm

@@ -3,7 +3,9 @@
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/Engine.h"
+#include "core/db/EngineError.h"
 #include "core/db/PostgresDump.h"
+#include "core/db/SchemaSetup.h"
 #include "core/platform/Clock.h"
 
 #include <QSqlDriver>
@@ -27,8 +29,9 @@ bool fail(QString* error, const QString& why)
 bool run(QSqlDatabase db, const QString& sql, QString* error)
 {
     QSqlQuery q(db);
+    // Mostly run while connecting, where a failure is the connection's (the server stopping).
     if (!q.exec(sql))
-        return fail(error, q.lastError().text());
+        return fail(error, serverErrorText(q.lastError().text()));
     return true;
 }
 
@@ -86,7 +89,7 @@ public:
             const QString why = db.lastError().text();
             if (needsPassword)
                 *needsPassword = isPasswordProblem(why);
-            return fail(error, why);
+            return fail(error, serverErrorText(why));
         }
         if (!configure(db, create, where, error)) {
             db.close();
@@ -213,19 +216,17 @@ private:
             return true;
         QSqlQuery q(db);
         if (!q.exec(u"SHOW server_encoding"_s) || !q.next())
-            return fail(error, q.lastError().text());
+            return fail(error, serverErrorText(q.lastError().text()));
         if (q.value(0).toString().compare(u"UTF8"_s, Qt::CaseInsensitive) != 0)
             return fail(error, u"数据库 %1 的编码是 %2，本系统需要 UTF8 编码的数据库"_s.arg(
                                    where.databaseName(), q.value(0).toString()));
         if (!q.exec(userTablesQuery()))
-            return fail(error, q.lastError().text());
+            return fail(error, serverErrorText(q.lastError().text()));
         QStringList tables;
-        while (q.next() && tables.size() < 3)
+        while (q.next())
             tables << q.value(0).toString();
         if (!tables.isEmpty())
-            return fail(error,
-                        u"数据库 %1 中已有其他数据表（%2），不能在其中新建本系统的数据库"_s.arg(
-                            where.databaseName(), tables.join(u"、"_s)));
+            return fail(error, occupiedDatabaseText(where.databaseName(), tables));
         // What the tables and the translated statements need comes first.
         for (const QString& sql : schemaPreamble()) {
             if (!run(db, sql, error))

@@ -178,6 +178,16 @@ QString schemaVersionTable()
     return u"xt_Version"_s;
 }
 
+QString occupiedDatabaseText(const QString& database, const QStringList& tables)
+{
+    if (tables.contains(schemaVersionTable(), Qt::CaseInsensitive))
+        return u"数据库 %1 中已有本系统的数据（也许是之前的复制或转换已经完成），不会被覆盖。"
+               u"请先用本程序打开它查看；要重新开始，请让数据库的所有者删除并重建这个数据库"
+               u"（dropdb、createdb），或换一个空数据库"_s.arg(database);
+    return u"数据库 %1 中已有其他数据表（%2），不能在其中新建本系统的数据库，请换一个空数据库"_s
+        .arg(database, tables.mid(0, 3).join(u"、"_s));
+}
+
 bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString* error)
 {
     if (!db.isOpen()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace hrm {
 
@@ -8,6 +9,11 @@ class Database;
 
 // The table that records which schema version a database has.
 QString schemaVersionTable(); // "xt_Version"
+
+// Why a new database cannot be made in a server database that holds `tables` already: when
+// they are this program's (an earlier copy or migration finished there), says so and how to
+// start again, otherwise names a few of them.
+QString occupiedDatabaseText(const QString& database, const QStringList& tables);
 
 // Creates every table and index of a new, empty database, records the schema version and
 // writes the initial rows (grid columns, import mapping, number rule, tips, dictionaries and

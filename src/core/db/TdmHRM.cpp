@@ -5,6 +5,7 @@
 #include "core/platform/AppSettings.h"
 #include "core/platform/Leftovers.h"
 #include "core/platform/Passwords.h"
+#include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 
 #include <QDir>
@@ -88,7 +89,7 @@ bool TdmHRM::open(const DatabaseLocation& where, QString* error)
 bool TdmHRM::create(const DatabaseLocation& where, const QString& saPassword, QString* error)
 {
     if (!where.isServer())
-        QDir().mkpath(QFileInfo(where.filePath()).absolutePath());
+        makePrivateFolder(QFileInfo(where.filePath()).absolutePath());
     if (!conn.create(where, error))
         return false;
     if (!createDatabaseSchema(conn, hashPassword(saPassword), error)) {

@@ -1,5 +1,7 @@
 #include "core/migration/MdbReader.h"
 
+#include "core/platform/StderrCapture.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
@@ -231,6 +233,30 @@ struct MdbReader::Private
 
 MdbReader::MdbReader() : d(std::make_unique<Private>()) {}
 
+namespace {
+// The library writes its warnings (in English) to standard error: on failure they are the
+// detail of our message, on success they said nothing the user needs.
+bool withLibraryText(bool ok, StderrCapture& library, QString* error)
+{
+    const QString text = library.take();
+    if (!ok && !text.isEmpty())
+        *error += u"（读取库的信息：%1）"_s.arg(text);
+    return ok;
+}
+} // namespace
+
+bool MdbReader::open(const QString& path, QString* error)
+{
+    StderrCapture library;
+    return withLibraryText(openFile(path, error), library, error);
+}
+
+bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* error)
+{
+    StderrCapture library;
+    return withLibraryText(readTable(table, sink, error), library, error);
+}
+
 MdbReader::~MdbReader()
 {
     close();
@@ -255,7 +281,7 @@ int MdbReader::jetVersion() const
     return d->version;
 }
 
-bool MdbReader::open(const QString& path, QString* error)
+bool MdbReader::openFile(const QString& path, QString* error)
 {
     close();
     QFile file(path);
@@ -479,7 +505,7 @@ bool MdbReader::Private::readValue(MdbColumn* col, QVariant* value, QString* err
     }
 }
 
-bool MdbReader::readRows(const QString& table, const RowSink& sink, QString* error)
+bool MdbReader::readTable(const QString& table, const RowSink& sink, QString* error)
 {
     if (!d->mdb) {
         *error = u"数据库文件未打开"_s;

@@ -25,7 +25,8 @@ public:
     MdbReader& operator=(const MdbReader&) = delete;
 
     // False with a message for the user when the file is missing, is not a Jet 3/4 file or
-    // is damaged.
+    // is damaged. What the library underneath prints on standard error meanwhile goes into
+    // that message, here and in readRows(), never onto the terminal.
     bool open(const QString& path, QString* error);
     void close();
     bool isOpen() const;
@@ -36,6 +37,9 @@ public:
     bool readRows(const QString& table, const RowSink& sink, QString* error) override;
 
 private:
+    bool openFile(const QString& path, QString* error);
+    bool readTable(const QString& table, const RowSink& sink, QString* error);
+
     struct Private;
     std::unique_ptr<Private> d;
 };

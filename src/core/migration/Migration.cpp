@@ -1,16 +1,20 @@
 #include "core/migration/Migration.h"
 
+#include "core/admin/FileSwap.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/Engine.h"
 #include "core/db/EngineError.h"
 #include "core/db/SchemaSetup.h"
+#include "core/platform/Leftovers.h"
+#include "core/platform/PrivateFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -504,6 +508,21 @@ bool migrate(Source& source, Database& db, MigrationReport* report, QString* err
     return transaction.commit(error);
 }
 
+namespace {
+
+// A name beside `target` that no file has: the new database is built under it.
+QString buildingName(const QString& target)
+{
+    for (;;) {
+        const QString name = u"%1.migrate-%2.part"_s.arg(
+            target, QString::number(QRandomGenerator::global()->generate(), 16));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
+}
+
+} // namespace
+
 bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,
                QString* error, const Progress& progress, bool* needsPassword)
 {
@@ -513,19 +532,28 @@ bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* r
         *error = where.error();
         return false;
     }
+    // A file is built under a name of its own and takes its name only when whole: a run killed
+    // half-way leaves no database that the program would take for made (the start-up clears
+    // the ".part" file away as it does a killed backup's).
+    DatabaseLocation building = where;
     if (!where.isServer()) {
-        if (QFileInfo::exists(where.filePath())) {
-            *error = u"数据库文件已存在：%1"_s.arg(where.filePath());
+        const QString target = where.filePath();
+        if (QFileInfo::exists(target)) {
+            *error = u"数据库文件已存在：%1"_s.arg(target);
             return false;
         }
-        QDir().mkpath(QFileInfo(where.filePath()).absolutePath());
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!makePrivateFolder(folder, error))
+            return false;
+        removeLeftovers(folder); // of a migration killed earlier
+        building = DatabaseLocation::file(buildingName(target));
     }
     const Engine& engine = Engine::of(where);
     bool ok = false;
     {
         // create() refuses a server database that holds tables already.
         Database db(u"migration"_s);
-        if (!db.create(where, error)) {
+        if (!db.create(building, error)) {
             if (needsPassword)
                 *needsPassword = db.needsPassword();
             return false;
@@ -533,8 +561,10 @@ bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* r
         ok = migrate(source, db, report, error, progress);
         db.close();
     }
+    if (ok && !where.isServer())
+        ok = fileswap::renameNew(building.filePath(), where.filePath(), error);
     if (!ok)
-        engine.discardCreated(where);
+        engine.discardCreated(building);
     return ok;
 }
 

@@ -48,8 +48,10 @@ bool migrate(Source& source, Database& db, MigrationReport* report, QString* err
 
 // migrate() into a new database at `where`: a file that does not exist yet, or a server
 // database that holds no tables (its owner made it for the office). On failure nothing is left:
-// the file is removed again, on a server the transaction that created the tables is rolled
-// back. `needsPassword` says whether the server refused for want of a password.
+// a file is built beside its final name ("NAME.migrate-*.part") and renamed into place only after
+// the commit, so that even a killed run leaves no half-made database under that name; on a
+// server the transaction that created the tables is rolled back. `needsPassword` says whether
+// the server refused for want of a password.
 bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,
                QString* error, const Progress& progress = {}, bool* needsPassword = nullptr);
 

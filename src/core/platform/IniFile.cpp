@@ -1,5 +1,6 @@
 #include "core/platform/IniFile.h"
 
+#include "core/platform/PrivateFile.h"
 #include "core/platform/ProgramFolder.h"
 
 #include <QDir>
@@ -262,8 +263,8 @@ bool IniFile::writeString(const QString& file, const QString& section, const QSt
         return true;
 
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        return fail(error, QStringLiteral("无法创建文件夹 %1").arg(folder));
+    if (QString why; !makePrivateFolder(folder, &why))
+        return fail(error, why);
     QSaveFile out(path);
     // Unbuffered, so a short write (disk full, file size limit) shows in write()'s count; the
     // buffered flush inside commit() takes a short write for success and renames a cut file.

@@ -11,6 +11,11 @@ namespace hrm {
 // made. An empty file is what the engine takes for a new database.
 bool createPrivateFile(const QString& path, QString* error = nullptr);
 
+// Creates the folder `path` and any missing folders above it for the owner only, whatever the
+// process's umask; folders that exist are left as they are. False with the reason when a folder
+// cannot be made.
+bool makePrivateFolder(const QString& path, QString* error = nullptr);
+
 // Narrows an existing file to owner-only permissions (a copied file takes its source's).
 bool makePrivate(const QString& path);
 

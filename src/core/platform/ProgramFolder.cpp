@@ -1,5 +1,7 @@
 #include "core/platform/ProgramFolder.h"
 
+#include "core/platform/PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,7 +57,7 @@ QString ProgramFolder::resolve(const QStringList& arguments, const QString& exec
         folder = isWritableFolder(executableDir)
                      ? executableDir
                      : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(folder);
+    makePrivateFolder(folder);
     return withSlash(folder);
 }
 
@@ -71,7 +73,7 @@ QStringList installProgramFiles(const QString& executableDir)
         const QString to = ProgramFolder::file(relative);
         if (QFileInfo::exists(to) || !QFileInfo::exists(from))
             continue;
-        QDir().mkpath(QFileInfo(to).absolutePath());
+        makePrivateFolder(QFileInfo(to).absolutePath());
         if (!QFile::copy(from, to))
             failed << to;
     }

@@ -56,6 +56,8 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
             defaultButton != QMessageBox::NoButton ? defaultButton : firstButton(buttons);
     } else {
         QMessageBox box(icon, caption, text, buttons, parent);
+        // Messages carry names, keys and file names as stored or typed: never markup.
+        box.setTextFormat(Qt::PlainText);
         for (const auto& bt : kButtonTexts) {
             if (QAbstractButton* b = box.button(bt.button))
                 b->setText(QString::fromUtf16(bt.text));

@@ -13,7 +13,8 @@ namespace hrm {
 // the box is shown, except when the program runs headless (offscreen platform, or
 // setHeadless(true)): then the default button answers (the first button when none is named),
 // so a test never hangs on a box it did not expect. Every message, shown or answered, is kept
-// in history().
+// in history(). A box shows its text as plain text, whatever it holds (an employee's name that
+// looks like markup is shown as typed).
 class MessageBox
 {
 public:

@@ -1,6 +1,7 @@
 #include "gui/framework/ProgressRunner.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QProgressDialog>
 
 #include <climits>
@@ -25,6 +26,9 @@ ProgressRunner::ProgressRunner(QWidget* parent, const Options& options)
     m_dialog->setAutoClose(false);
     m_dialog->setMinimumDuration(options.delayMs);
     m_dialog->setValue(0);
+    // Labels name files and months as they are: never markup.
+    if (auto* label = m_dialog->findChild<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 }
 
 ProgressRunner::~ProgressRunner()

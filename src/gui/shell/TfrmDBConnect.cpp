@@ -210,6 +210,9 @@ std::optional<QString> askServerPassword(QWidget* parent, const DatabaseLocation
     if (!why.isEmpty() && !why.contains(u"no password supplied"_s))
         label = why.trimmed() + u"\n\n"_s + label;
     dialog.setLabelText(label);
+    // The server's text and the names typed for it, as they are.
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        l->setTextFormat(Qt::PlainText);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setOkButtonText(u"确定"_s);
     dialog.setCancelButtonText(u"使用本机数据库"_s);

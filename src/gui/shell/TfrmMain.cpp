@@ -102,6 +102,8 @@ QLabel* pane(QStatusBar* bar, const char* name, Qt::Alignment alignment = Qt::Al
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(alignment);
     label->setContentsMargins(6, 0, 6, 0);
+    // The operator's name and the database's path as typed.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 

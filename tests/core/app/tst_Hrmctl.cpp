@@ -65,7 +65,7 @@ void tst_Hrmctl::initRefusesExistingDatabase()
 {
     const Run r = hrmctl({QStringLiteral("init")}, "other\n");
     QCOMPARE(r.code, 1);
-    QVERIFY2(r.err.contains(hrm::test::onServer() ? QStringLiteral("已有其他数据表")
+    QVERIFY2(r.err.contains(hrm::test::onServer() ? QStringLiteral("已有本系统的数据")
                                                   : QStringLiteral("exists")),
              qPrintable(r.err));
     QCOMPARE(r.err.count(u'\n'), 1);
@@ -109,29 +109,39 @@ void tst_Hrmctl::errorsAreOneLineAndNonZero_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("cause"); // what the line says after the colon, when checked
     QTest::newRow("refused statement")
-        << QStringList{QStringLiteral("sql"), QStringLiteral("select * from nosuch")} << 1;
+        << QStringList{QStringLiteral("sql"), QStringLiteral("select * from nosuch")} << 1
+        << QString();
     QTest::newRow("unbound parameter")
         << QStringList{QStringLiteral("sql"),
                        QStringLiteral("select * from rs_Ygxx where Yggh=:_Yggh")}
-        << 1;
-    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2;
+        << 1 << QString();
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 2 << QString();
     QTest::newRow("bad dialect") << QStringList{QStringLiteral("translate"),
                                                 QStringLiteral("--dialect"),
                                                 QStringLiteral("oracle"),
                                                 QStringLiteral("select 1")}
-                                 << 2;
+                                 << 2 << QString();
+    // Nothing listens on port 1: the client library's lines are folded behind a Chinese cause.
+    QTest::newRow("server not running")
+        << QStringList{QStringLiteral("--database"),
+                       QStringLiteral("postgresql://hr@127.0.0.1:1/hrm"), QStringLiteral("sql"),
+                       QStringLiteral("select 1")}
+        << 1 << QStringLiteral(": 无法连接数据库服务器");
 }
 
 void tst_Hrmctl::errorsAreOneLineAndNonZero()
 {
     QFETCH(QStringList, args);
     QFETCH(int, code);
+    QFETCH(QString, cause);
     const Run r = hrmctl(args);
     QCOMPARE(r.code, code);
     QVERIFY(r.out.isEmpty());
     QVERIFY(r.err.startsWith(QLatin1String("hrmctl: ")));
-    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.count(u'\n') == 1, qPrintable(r.err));
+    QVERIFY2(r.err.contains(cause), qPrintable(r.err));
 }
 
 void tst_Hrmctl::translate()

@@ -19,6 +19,8 @@ private slots:
     void transactionRollsBackUnlessCommitted();
     void engineErrorsInChinese_data();
     void engineErrorsInChinese();
+    void serverFailuresInChinese_data();
+    void serverFailuresInChinese();
     void readOnlyStatementInChinese();
     void locations_data();
     void locations();
@@ -118,6 +120,9 @@ void tst_Database::engineErrorsInChinese_data()
                                         << "其他程序";
     QTest::newRow("other") << 1 << "no such table: X"
                            << "no such table: X";
+    // What a driver gives once the connection is gone: never an empty cause.
+    QTest::newRow("no text") << 0 << ""
+                             << "没有给出原因";
 }
 
 // The common failures read in the user's language, the engine's words kept as detail.
@@ -130,6 +135,42 @@ void tst_Database::engineErrorsInChinese()
     QVERIFY2(text.contains(shown), qPrintable(text));
     QVERIFY2(text.contains(engineText), qPrintable(text));
     QVERIFY(!text.contains(u'\n'));
+}
+
+void tst_Database::serverFailuresInChinese_data()
+{
+    QTest::addColumn<QString>("serverText");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no text at all") << QString() << "没有给出原因";
+    QTest::newRow("lost") << "server closed the connection unexpectedly\n\tThis probably means "
+                             "the server terminated abnormally\n\tbefore or while processing "
+                             "the request.\n"
+                          << "中断了连接";
+    QTest::newRow("stopping") << "FATAL:  the database system is shutting down\n"
+                              << "正在停止";
+    QTest::newRow("not running")
+        << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n\tIs the "
+           "server running on that host and accepting TCP/IP connections?\n"
+        << "没有运行";
+    QTest::newRow("wrong password") << "FATAL:  password authentication failed for user \"hr\""
+                                    << "密码不对";
+    QTest::newRow("anything else") << "ERROR:  out of shared memory"
+                                   << "数据库服务器报告错误";
+}
+
+// A server's failures: a Chinese cause first, the server's lines folded into one after it.
+void tst_Database::serverFailuresInChinese()
+{
+    QFETCH(QString, serverText);
+    QFETCH(QString, shown);
+    const QString text = serverErrorText(serverText);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(text.contains(serverText.simplified()), qPrintable(text));
+    QVERIFY(!text.contains(u'\n') && !text.contains(u'\t'));
+    QVERIFY2(text.at(0).script() == QChar::Script_Han, qPrintable(text));
+    // The words of a lost connection tell it without a state, as the driver reports it.
+    if (serverText.contains(QStringLiteral("closed the connection")))
+        QCOMPARE(engineErrorText(0, serverText), text);
 }
 
 // As a statement meets it: a connection that may only read.

@@ -75,10 +75,14 @@ void tst_MigrateCommand::migratesIntoTheGivenDatabase()
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(r.out.split(u'\n').value(1).toInt() > 0);
 
-    // It is no longer empty: a second migration into it is refused and leaves it alone.
+    // It is no longer empty: a second migration into it is refused and leaves it alone, saying
+    // that the data there is this program's and how to start again.
     r = hrmctl(home.path(), {u"migrate"_s, fixture(u"jet4-empty.mdb"_s), u"--to"_s, target});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.err.count(u'\n'), 1);
+    if (hrm::test::onServer())
+        QVERIFY2(r.err.contains(u"已有本系统的数据"_s) && r.err.contains(u"createdb"_s),
+                 qPrintable(r.err));
     r = hrmctl(home.path(), {u"--database"_s, target, u"sql"_s, u"select count(*) from xt_Bgsz"_s});
     QVERIFY(r.out.split(u'\n').value(1).toInt() > 0);
 }
@@ -94,6 +98,11 @@ void tst_MigrateCommand::refusesDamagedFileWithoutCreatingAnything_data()
     flipped[4] = 'X'; // the signature
     QTest::newRow("signature") << flipped;
     QTest::newRow("spreadsheet") << QByteArray("\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8);
+    // Damage the reader library itself complains about on standard error.
+    QFile warns(
+        QStringLiteral(HRM_SOURCE_DIR "/fuzz/regressions/mdb/library-leak-in-damaged-properties"));
+    QVERIFY(warns.open(QIODevice::ReadOnly));
+    QTest::newRow("library warnings") << warns.readAll();
 }
 
 void tst_MigrateCommand::refusesDamagedFileWithoutCreatingAnything()
@@ -107,8 +116,11 @@ void tst_MigrateCommand::refusesDamagedFileWithoutCreatingAnything()
     f.close();
     const Run r = hrmctl(home.path(), {u"migrate"_s, path});
     QCOMPARE(r.code, 1);
-    QCOMPARE(r.err.count(u'\n'), 1);
+    QVERIFY2(r.err.count(u'\n') == 1, qPrintable(r.err));
     QVERIFY(r.err.contains(u"old.mdb"_s));
+    // What the library said is the detail of our line, not lines of its own.
+    if (QTest::currentDataTag() == QLatin1String("library warnings"))
+        QVERIFY2(r.err.contains(u"读取库的信息"_s), qPrintable(r.err));
     QVERIFY(!QFile::exists(home.filePath(u"database/DidED.db"_s)));
 }
 

@@ -1,9 +1,12 @@
 #include "core/platform/ProgramFolder.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace hrm;
 
@@ -18,6 +21,7 @@ private slots:
     void takeHomeOption_data();
     void takeHomeOption();
     void settingsFileIgnoresCase();
+    void dataFoldersAreTheOwnersWhateverTheUmask();
 
 private:
     QTemporaryDir m_dir;
@@ -127,6 +131,50 @@ void tst_ProgramFolder::settingsFileIgnoresCase()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
     QCOMPARE(ProgramFolder::settingsFile(), dir.path() + QStringLiteral("/SyS.InI"));
+}
+
+// Under a umask that lets everyone write, the folders the program makes for its data (and the
+// program folder itself when it makes it) are still its owner's alone, and a password file others
+// can read is pointed out.
+void tst_ProgramFolder::dataFoldersAreTheOwnersWhateverTheUmask()
+{
+    QString home = m_dir.filePath(QStringLiteral("open/home"));
+    const QString passwordFile = m_dir.filePath(QStringLiteral("pw.txt"));
+    const mode_t before = ::umask(0);
+    QFile f(passwordFile);
+    const bool written = f.open(QIODevice::WriteOnly) && f.write("s3cret\n") == 7;
+    f.close();
+    const auto hrmctl = [&home](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p.start(QStringLiteral(HRM_HRMCTL), QStringList{QStringLiteral("--home"), home} + args);
+        p.waitForFinished(60000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+    };
+    const auto init =
+        hrmctl({QStringLiteral("init"), QStringLiteral("--sa-password-file"), passwordFile});
+    const auto backup = hrmctl({QStringLiteral("backup")});
+    ::umask(before);
+    QVERIFY(written);
+    QVERIFY2(init.first == 0, qPrintable(init.second));
+    QVERIFY2(backup.first == 0, qPrintable(backup.second));
+    for (const QString& folder :
+         {home, home + QStringLiteral("/database"), home + QStringLiteral("/DBBack")}) {
+        struct stat st = {};
+        QVERIFY2(::stat(QFile::encodeName(folder).constData(), &st) == 0, qPrintable(folder));
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+    }
+    // Made under umask 0 the file is readable by all: said on one line, and the database is made.
+    QVERIFY2(init.second.contains(QStringLiteral("chmod 600")), qPrintable(init.second));
+    QCOMPARE(init.second.count(u'\n'), 1);
+
+    // Kept for the owner alone, it is not mentioned.
+    QVERIFY(QFile::setPermissions(passwordFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    home = m_dir.filePath(QStringLiteral("closed"));
+    const auto quiet =
+        hrmctl({QStringLiteral("init"), QStringLiteral("--sa-password-file"), passwordFile});
+    QVERIFY2(quiet.first == 0, qPrintable(quiet.second));
+    QVERIFY2(quiet.second.isEmpty(), qPrintable(quiet.second));
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramFolder)

@@ -161,6 +161,9 @@ void tst_MainWindow::showFillsStatusRemindersAndTip()
     QCOMPARE(child<QLabel>(w, u"stspnInfo"_s)->text(),
              QStringLiteral("数据库路径：") + QDir::toNativeSeparators(dmHRM().path()));
     QCOMPARE(child<QLabel>(w, u"stspnUser"_s)->text(), QStringLiteral("li"));
+    // The operator's name and the path are shown as typed, never read as markup.
+    for (const QString& pane : {u"stspnInfo"_s, u"stspnUser"_s})
+        QCOMPARE(child<QLabel>(w, pane)->textFormat(), Qt::PlainText);
 
     auto* list = child<QListWidget>(w, u"lstRstx"_s);
     QCOMPARE(list->count(), 10);
