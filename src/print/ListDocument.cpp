@@ -86,16 +86,23 @@ std::optional<qint64> ListRows::count(QString* error)
 
 bool ListRows::read(qint64 first, int count, QList<QStringList>* rows, QString* error)
 {
-    QList<QVariantList> values;
-    if (!m_pages.read(first, count, &values, error))
-        return false;
-    rows->clear();
-    for (const QVariantList& row : std::as_const(values)) {
-        QStringList texts;
-        for (int i : std::as_const(m_ordinals))
-            texts << cellText(row.value(i));
-        rows->append(texts);
+    // Pages are read in blocks of several pages: a page far down a list costs the engine a
+    // walk to it, which a block pays once for many pages.
+    constexpr int Block = 512;
+    if (first < m_heldFrom || first + count > m_heldFrom + m_held.size()) {
+        QList<QVariantList> values;
+        if (!m_pages.read(first, std::max(count, Block), &values, error))
+            return false;
+        m_held.clear();
+        m_heldFrom = first;
+        for (const QVariantList& row : std::as_const(values)) {
+            QStringList texts;
+            for (int i : std::as_const(m_ordinals))
+                texts << cellText(row.value(i));
+            m_held.append(texts);
+        }
     }
+    *rows = m_held.mid(first - m_heldFrom, count);
     return true;
 }
 

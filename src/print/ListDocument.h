@@ -58,6 +58,8 @@ public:
 private:
     ListPages m_pages;
     QList<int> m_ordinals;
+    qint64 m_heldFrom = 0;
+    QList<QStringList> m_held; // the block of rows read last
 };
 
 // The printed columns of a grid's settings that `record` holds (its visible columns, in their
