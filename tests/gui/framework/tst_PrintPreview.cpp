@@ -13,13 +13,17 @@
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/archive/TfrmZzlx.h"
 #include "gui/framework/FileDialog.h"
+#include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/PrintPreview.h"
 #include "print/ListDocument.h"
 
+#include <QAbstractButton>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -148,13 +152,15 @@ void tst_PrintPreview::employeeWindowPrintsTheSelectedFiles()
     QVERIFY(!w.toolButton(u"btnPrint"_s)->isVisibleTo(&w));
     QVERIFY(w.toolButton(u"btnPrintMenu"_s)->isVisibleTo(&w));
     QTableView* grid = w.grid();
+    grid->selectionModel()->clearSelection();
     grid->selectionModel()->select(grid->model()->index(1, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     grid->selectionModel()->select(grid->model()->index(4, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(w.selectedKeys().size(), 2);
-    const QString first = grid->model()->index(1, 0).data().toString();
-    const QString second = grid->model()->index(4, 0).data().toString();
+    const int number = w.gridView()->modelColumn(u"Yggh"_s);
+    const QString first = grid->model()->index(1, number).data().toString();
+    const QString second = grid->model()->index(4, number).data().toString();
     const QString file = m_out.filePath(u"files.pdf"_s);
     bool shown = false;
     answerNextDialog<PrintPreview>([&](PrintPreview& preview) {
