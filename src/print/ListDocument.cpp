@@ -230,8 +230,14 @@ bool ListDocument::paintPage(PageCanvas& canvas, int page, QString* error)
 
     const double tableWidth = m_left.isEmpty() ? 0 : m_left.last() + m_width.last();
     const QFont headFont = canvas.font(BodyPoints, true);
-    const QFont bodyFont = canvas.font(BodyPoints);
-    const QFontMetricsF bodyMetrics(layoutFont(BodyPoints), measuringDevice());
+    // Smaller type comes in steps of a twentieth, so a page needs a few fonts, not one a cell.
+    constexpr int Steps = 7; // 100, 95, ... 70 per cent
+    QList<QFont> bodyFonts;
+    QList<QFontMetricsF> bodyMetrics;
+    for (int step = 0; step < Steps; ++step) {
+        bodyFonts << canvas.font(BodyPoints * (1 - 0.05 * step));
+        bodyMetrics << QFontMetricsF(layoutFont(BodyPoints * (1 - 0.05 * step)), measuringDevice());
+    }
     auto drawRow = [&](const QStringList& texts, double height, bool head) {
         if (head)
             p.fillRect(QRectF(0, y, tableWidth, height), QColor(0xe4, 0xe9, 0xf0));
@@ -244,15 +250,15 @@ bool ListDocument::paintPage(PageCanvas& canvas, int page, QString* error)
                 p.setFont(headFont);
                 p.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
             } else {
-                // Set smaller, down to 70 per cent, before shortening.
-                const double wide = bodyMetrics.horizontalAdvance(text);
-                // A hair under the width, so that a text set to fit exactly is not shortened.
+                // Set smaller, down to 70 per cent, before shortening; a hair under the width,
+                // so that a text set to fit exactly is not shortened.
                 const double room = inner.width() * 0.98;
-                const double scale = wide > room ? std::max(room / wide, 0.7) : 1;
-                p.setFont(canvas.font(BodyPoints * scale));
-                const QFontMetricsF scaled(layoutFont(BodyPoints * scale), measuringDevice());
+                int step = 0;
+                while (step + 1 < Steps && bodyMetrics.at(step).horizontalAdvance(text) > room)
+                    ++step;
+                p.setFont(bodyFonts.at(step));
                 p.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter,
-                           scaled.elidedText(text, Qt::ElideRight, inner.width()));
+                           bodyMetrics.at(step).elidedText(text, Qt::ElideRight, inner.width()));
             }
             p.setPen(cellRule);
             p.drawRect(cell);
@@ -263,7 +269,6 @@ bool ListDocument::paintPage(PageCanvas& canvas, int page, QString* error)
     for (const PrintColumn& c : std::as_const(m_print.columns))
         titles << c.title;
     drawRow(titles, HeadRow, true);
-    p.setFont(bodyFont);
     for (const QStringList& row : std::as_const(rows))
         drawRow(row, BodyRow, false);
 

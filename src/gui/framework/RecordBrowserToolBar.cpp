@@ -5,7 +5,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace hrm {
+
+using namespace Qt::Literals::StringLiterals;
 
 // The standard buttons and the module's, in their places; gives "查找", which the find panel
 // follows.
@@ -119,6 +123,23 @@ void RecordBrowser::placeTools()
                 ordered << b;
         }
         m_tools = ordered;
+        // An order written before lists printed leaves "打印" out: it follows "导出", or
+        // comes before "退出".
+        const auto named = [&](const QString& name) {
+            return std::find_if(m_tools.begin(), m_tools.end(), [&](QToolButton* b) {
+                return b->objectName().compare(name, Qt::CaseInsensitive) == 0;
+            });
+        };
+        if (!m_config.toolOrder.contains(u"btnPrint"_s, Qt::CaseInsensitive) &&
+            named(u"btnPrint"_s) != m_tools.end()) {
+            QToolButton* print = *named(u"btnPrint"_s);
+            m_tools.removeOne(print);
+            const auto exportButton = named(u"btnExport"_s);
+            if (exportButton != m_tools.end())
+                m_tools.insert(exportButton + 1, print);
+            else
+                m_tools.insert(named(u"btnExit"_s), print);
+        }
     }
     for (QToolButton* b : std::as_const(m_tools)) {
         QAction* a = m_toolBar->addWidget(b);

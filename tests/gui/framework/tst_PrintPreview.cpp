@@ -158,9 +158,9 @@ void tst_PrintPreview::employeeWindowPrintsTheSelectedFiles()
     grid->selectionModel()->select(grid->model()->index(4, 0),
                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(w.selectedKeys().size(), 2);
-    const int number = w.gridView()->modelColumn(u"Yggh"_s);
-    const QString first = grid->model()->index(1, number).data().toString();
-    const QString second = grid->model()->index(4, number).data().toString();
+    const int yggh = w.gridView()->modelColumn(u"Yggh"_s);
+    const QString first = grid->model()->index(1, yggh).data().toString();
+    const QString second = grid->model()->index(4, yggh).data().toString();
     const QString file = m_out.filePath(u"files.pdf"_s);
     bool shown = false;
     answerNextDialog<PrintPreview>([&](PrintPreview& preview) {
