@@ -5,6 +5,8 @@
 //   pdf_whole_list      the whole list written as a PDF a page at a time, with pages per
 //                       second and how far the process's peak memory grew while writing; the
 //                       growth should not follow the number of rows
+// HRM_BENCH_PRINT_DATABASE=FILE measures a database made before (hrmctl demo) instead, at the
+// size it holds.
 #include "core/archive/DemoData.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaSetup.h"
@@ -43,14 +45,22 @@ QTemporaryDir& folder()
     return dir;
 }
 
+std::map<int, std::unique_ptr<hrm::Database>>& databases()
+{
+    static std::map<int, std::unique_ptr<hrm::Database>> made;
+    return made;
+}
+
 // One demo database per size, made on first use and kept open.
 hrm::Database* database(int employees, QString* error)
 {
-    static std::map<int, std::unique_ptr<hrm::Database>> made;
-    auto& db = made[employees];
+    auto& db = databases()[employees];
     if (db)
         return db.get();
     db = std::make_unique<hrm::Database>(u"bench-print-%1"_s.arg(employees));
+    const QString given = qEnvironmentVariable("HRM_BENCH_PRINT_DATABASE");
+    if (!given.isEmpty())
+        return db->openSqlite(given, error) ? db.get() : nullptr;
     const QString file = folder().filePath(u"demo-%1.db"_s.arg(employees));
     if (!db->createSqlite(file, error) || !hrm::createDatabaseSchema(*db, u"bench"_s, error))
         return nullptr;
@@ -132,7 +142,10 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // Small first, so the larger run's memory growth is its own.
-    for (int n : hrm::bench::employeeSizes()) {
+    const QList<int> sizes = qEnvironmentVariableIsEmpty("HRM_BENCH_PRINT_DATABASE")
+                                 ? hrm::bench::employeeSizes()
+                                 : QList<int>{0};
+    for (int n : sizes) {
         benchmark::RegisterBenchmark(("preview_first_page/" + std::to_string(n)).c_str(),
                                      [n](benchmark::State& s) { previewFirstPage(s, n); })
             ->Iterations(5)
@@ -144,5 +157,7 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // Closed while the application still stands.
+    databases().clear();
     return 0;
 }
