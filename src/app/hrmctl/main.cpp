@@ -4,11 +4,13 @@
 #include "core/platform/ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutex>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <termios.h>
 #include <unistd.h>
 #include <utility>
@@ -161,7 +163,15 @@ void printUsage(QTextStream& s)
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(keepWarning);
-    QCoreApplication app(argc, argv);
+    // Printing lays out text with fonts, which takes the GUI application; without a display it
+    // runs on the offscreen platform. Every other command stays without it.
+    const bool printing =
+        std::any_of(argv + 1, argv + argc, [](const char* a) { return qstrcmp(a, "print") == 0; });
+    if (printing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application(printing ? new QGuiApplication(argc, argv)
+                                                           : new QCoreApplication(argc, argv));
+    QCoreApplication& app = *application;
     QTextStream out(stdout);
     QTextStream err(stderr);
     Io io{out, err};

@@ -10,6 +10,7 @@
 #include "gui/archive/TfrmYgxxEdit.h"
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/PrintPreview.h"
 
 #include <QItemSelectionModel>
 #include <QSqlQueryModel>
@@ -37,7 +38,6 @@ BrowserConfig TfrmYgxx::config()
     c.firstFindField = 1; // the employee number
     c.findTable = u"rs_Ygxx"_s;
     const auto self = [](RecordBrowser& b) -> TfrmYgxx& { return static_cast<TfrmYgxx&>(b); };
-    // Printing an employee's file is not offered yet; the entries stay without effect.
     c.tools = {
         {u"btnImport"_s,
          u"导入"_s,
@@ -49,7 +49,12 @@ BrowserConfig TfrmYgxx::config()
          u"打印"_s,
          BrowserTool::Place::Before,
          {},
-         {{u"打印选中的员工档案"_s, {}}, {u"打印员工信息列表"_s, {}}},
+         {{u"打印选中的员工档案"_s,
+           [](RecordBrowser& b) {
+               PrintPreview::employeeFiles(&b, u"rs_Ygxx"_s, b.selectedKeys());
+           },
+           u"actPrintFile"_s},
+          {u"打印员工信息列表"_s, [](RecordBrowser& b) { b.printList(); }, u"actPrintList"_s}},
          u"btnPrint"_s},
         {u"btnSetMenu"_s,
          u"设置"_s,
@@ -59,7 +64,8 @@ BrowserConfig TfrmYgxx::config()
           {u"员工工号规则设置"_s, [self](RecordBrowser& b) { self(b).numberRule(); }}},
          u"btnSet"_s},
     };
-    c.hiddenTools = {u"btnSet"_s};
+    // The print menu stands in for the standard print button.
+    c.hiddenTools = {u"btnSet"_s, u"btnPrint"_s};
     c.deleteQuestion.icon = QMessageBox::Warning;
     c.deleteQuestion.textOf = [](const QVariantMap& row) {
         return u"您确定要删除【工号："_s + row.value(u"Yggh"_s).toString() + u"，姓名："_s +

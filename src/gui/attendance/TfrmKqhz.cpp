@@ -80,7 +80,7 @@ BrowserConfig TfrmKqhz::config()
     c.findTable = u"kq_Kqhz"_s;
     c.columns = summaryColumns;
     c.filterBox = {u"cbbKqyf"_s, u"考勤月份:"_s, u"Ssyf"_s, u"select Kqyf from kq_Kqyf"_s};
-    c.hiddenTools = {u"btnNew"_s, u"btnModif"_s, u"btnDel"_s, u"btnSet"_s, u"btnPrint"_s};
+    c.hiddenTools = {u"btnNew"_s, u"btnModif"_s, u"btnDel"_s, u"btnSet"_s};
     c.settingsEnabled = false;
     const auto self = [](RecordBrowser& b) { return static_cast<TfrmKqhz*>(&b); };
     c.tools = {

@@ -37,7 +37,6 @@ BrowserConfig TfrmKqjl::config()
                     {u"员工职务"_s, u"ygZw"_s}, {u"所属月份"_s, u"Ssyf"_s},
                     {u"考勤项目"_s, u"Kqxm"_s}, {u"备注信息"_s, u"eNote"_s}};
     c.findTable = u"kq_Kqjl"_s;
-    c.hiddenTools = {u"btnPrint"_s};
     c.editor = [](QWidget* parent) { return new TfrmKqjlInfo(parent); };
     return c;
 }

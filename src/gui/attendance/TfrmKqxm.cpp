@@ -62,7 +62,8 @@ ShortListConfig TfrmKqxm::config()
     c.editor = [](QWidget* parent) { return new TfrmKqxmInfo(parent); };
     c.deleteQuestion.text = u"您确定要删除当前选中的【考勤项目】信息吗？"_s;
     c.deleteQuestion.caption = MessageBox::captionInformation();
-    c.buttons = {u"btnHelp"_s, u"btnNew"_s, u"btnModif"_s, u"btnDel"_s, u"btnSx"_s, u"btnExit"_s};
+    c.buttons = {u"btnHelp"_s,  u"btnNew"_s, u"btnModif"_s, u"btnDel"_s,
+                 u"btnPrint"_s, u"btnSx"_s,  u"btnExit"_s};
     c.toolBar = true;
     return c;
 }

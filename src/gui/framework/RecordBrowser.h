@@ -11,9 +11,11 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -29,9 +31,14 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class QWidget;
 
 namespace hrm {
+
+namespace print {
+class ListDocument;
+}
 
 class GridView;
 class RecordBrowser;
@@ -199,6 +206,7 @@ public:
     virtual void deleteRecord(); // "删除"
     void showAll();              // "全部", the has-left box
     virtual void exportList();   // "导出"
+    virtual void printList();    // "打印": the preview of the list as it stands
     void gridSettings();         // "表格设置"
     void findExact();            // "查找" beside the find text
     void findContains();         // every change of the find text (after a short pause)
@@ -211,7 +219,9 @@ public:
     int rowCount() const;   // rows fetched so far
     int currentRow() const; // -1 when the list is empty
     QVariant currentKey() const;
-    QVariantMap currentValues() const;   // the current row by column name
+    QVariantMap currentValues() const; // the current row by column name
+    // The keys of the selected rows in the list's order; the current row's when none is.
+    QVariantList selectedKeys() const;
     bool selectKey(const QVariant& key); // reads the row's page wherever the row stands
     // Moves the current row by `delta` rows, fetching on as needed; false, moving nothing,
     // when that goes past the first or the last row.
@@ -220,6 +230,12 @@ public:
     // Narrows the list to a department filter of the tree ("BmID=3 or BmID=7"; "All": none)
     // and reloads; what choosing a node does. False, changing nothing, when it is refused.
     virtual bool setDepartmentFilter(const QString& filter);
+
+    // The list as printed: every row of the current statement (filter, find, sort), the grid's
+    // columns and widths, the list's caption, the organisation and the filter in words.
+    std::unique_ptr<print::ListDocument> printDocument(QString* error) const;
+    // "部门：生产部    查看离职人员..." : the department, filter box, find and has-left box.
+    QString filterInWords() const;
 
     // Picker: the row chosen with "选中跳转".
     const QVariantMap& chosenRow() const { return m_chosen; }
@@ -253,7 +269,12 @@ protected:
     QTabWidget* makePages(const QString& objectName, const QString& firstCaption);
 
 private:
+    // The window's parts, each in a file of its own: RecordBrowserToolBar, RecordBrowserFind,
+    // RecordBrowserTree (department tree, filter box, has-left box), RecordBrowserPaging (the
+    // list, its rows and sorting), RecordBrowserExport and RecordBrowserPrint.
     void buildUi();
+    QToolButton* buildToolBar(QVBoxLayout* outer);
+    void buildFindPanel(QWidget* right, QVBoxLayout* rightLayout, QToolButton* find);
     QToolButton* addTool(const QString& objectName, const QString& text);
     QToolButton* addModuleTool(const BrowserTool& tool);
     void placeTools();

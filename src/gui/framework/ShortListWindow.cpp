@@ -1,18 +1,18 @@
 #include "gui/framework/ShortListWindow.h"
 
 #include "core/db/Schema.h"
+#include "core/db/TdmHRM.h"
 #include "core/shell/LoginInfo.h"
 #include "gui/framework/Buttons.h"
 #include "gui/framework/GridView.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/PrintPreview.h"
 #include "gui/framework/ShortList.h"
 #include "gui/framework/TfrmExport.h"
-#include "gui/reminders/GridPrinter.h"
+#include "print/ListDocument.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QSqlQueryModel>
@@ -236,13 +236,9 @@ void ShortListWindow::refreshList()
 
 void ShortListWindow::printList()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, this);
-    GridPrinter pages(m_list->view());
-    pages.setTitle(listTitle());
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [&pages](QPrinter* p) { pages.print(p); });
-    preview.exec();
+    PrintPreview::run(PrintPreview::gridDocument(m_list->view(), listTitle(),
+                                                 print::organisationLine(dmHRM().conn)),
+                      this);
 }
 
 QString ShortListWindow::listTitle() const

@@ -42,9 +42,9 @@ struct ShortListConfig
 
     // The buttons in order, of "btnHelp", "btnNew", "btnModif", "btnDel", "btnExport",
     // "btnPrint", "btnSx" (refresh), "btnExit"; on a tool bar above the list or in a row below it.
-    QStringList buttons{QStringLiteral("btnNew"), QStringLiteral("btnModif"),
-                        QStringLiteral("btnDel"), QStringLiteral("btnHelp"),
-                        QStringLiteral("btnExit")};
+    QStringList buttons{QStringLiteral("btnNew"),  QStringLiteral("btnModif"),
+                        QStringLiteral("btnDel"),  QStringLiteral("btnPrint"),
+                        QStringLiteral("btnHelp"), QStringLiteral("btnExit")};
     bool toolBar = false;
 };
 

@@ -7,6 +7,7 @@
 #include "gui/archive/SubRecordList.h"
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/PrintPreview.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -255,6 +256,14 @@ void TfrmYglz::exportList()
         m_left->exportList();
     else
         RecordBrowser::exportList();
+}
+
+void TfrmYglz::printList()
+{
+    if (secondPageShowing())
+        PrintPreview::employeeFiles(this, u"rs_Lzyg"_s, m_left->selectedKeys());
+    else
+        RecordBrowser::printList();
 }
 
 void TfrmYglz::done(int result)

@@ -29,6 +29,8 @@ public:
 
     void deleteRecord() override;
     void exportList() override;
+    // On the second page: the files of the selected employees who have left.
+    void printList() override;
     bool setDepartmentFilter(const QString& filter) override;
 
 protected:

@@ -9,9 +9,10 @@
 #include "gui/framework/Buttons.h"
 #include "gui/framework/GridView.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/PrintPreview.h"
 #include "gui/framework/ScreenPlacement.h"
 #include "gui/framework/TfrmExport.h"
-#include "gui/reminders/GridPrinter.h"
+#include "print/ListDocument.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,9 +22,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -257,45 +255,18 @@ QString TfrmRstx::printFooter() const
     return info ? info->Gsmc : QString();
 }
 
-QPrintPreviewDialog* TfrmRstx::createPrintPreview(QPrinter* printer)
+std::unique_ptr<PrintPreview> TfrmRstx::createPrintPreview()
 {
     if (m_rows->rowCount() == 0)
         return nullptr;
-    printer->setColorMode(QPrinter::Color);
-    printer->setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
-    // The person lists have a dozen columns: across the page they stay legible.
-    printer->setPageOrientation(GridPrinter(EhGrdAwoke).gridWidth() > 760 ? QPageLayout::Landscape
-                                                                          : QPageLayout::Portrait);
-    auto* dialog = new QPrintPreviewDialog(printer, this);
-    dialog->setWindowTitle(QStringLiteral("打印预览"));
-    connect(dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
-        GridPrinter pages(EhGrdAwoke);
-        pages.setTitle(printTitle());
-        pages.setFooter(printFooter());
-        pages.print(target);
-    });
-    // Fitted to the page width, through the dialog's own action so its tool bar agrees.
-    const QString fitWidth = QCoreApplication::translate("QPrintPreviewDialog", "Fit width");
-    bool fitted = false;
-    for (QAction* action : dialog->findChildren<QAction*>()) {
-        if (!fitted && action->text() == fitWidth) {
-            action->trigger();
-            fitted = true;
-        }
-    }
-    if (!fitted) {
-        if (auto* preview = dialog->findChild<QPrintPreviewWidget*>())
-            preview->fitToWidth();
-    }
-    return dialog;
+    return PrintPreview::create(
+        PrintPreview::gridDocument(EhGrdAwoke, printTitle(), QString(), printFooter()), this);
 }
 
 void TfrmRstx::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    std::unique_ptr<QPrintPreviewDialog> dialog(createPrintPreview(&printer));
-    if (dialog)
-        dialog->exec();
+    if (std::unique_ptr<PrintPreview> preview = createPrintPreview())
+        preview->exec();
 }
 
 void TfrmRstx::exportRows()

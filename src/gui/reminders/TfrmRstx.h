@@ -4,11 +4,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QDateEdit;
 class QListWidget;
-class QPrintPreviewDialog;
-class QPrinter;
 class QPushButton;
 class QStandardItemModel;
 class QTableView;
@@ -17,6 +17,7 @@ namespace hrm {
 
 class Database;
 class GridView;
+class PrintPreview;
 
 // "人事工作提醒": the ten reminder counts for a picked day, and the rows behind any one of them
 // in a grid that sorts on a title click, prints and exports. Its statements run on datasets
@@ -41,8 +42,8 @@ public:
     // The page title and footer of a print of the grid as it is now.
     QString printTitle() const;
     QString printFooter() const;
-    // A print preview of the grid on `printer`, not yet shown; nullptr when the grid is empty.
-    QPrintPreviewDialog* createPrintPreview(QPrinter* printer);
+    // The print preview of the grid, not yet shown; nullptr when the grid is empty.
+    std::unique_ptr<PrintPreview> createPrintPreview();
     // "打印": the preview of the grid, when it has rows.
     void print();
     // "导出": the export dialog for the grid, when it has rows.

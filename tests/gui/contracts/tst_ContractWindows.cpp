@@ -183,13 +183,13 @@ void tst_ContractWindows::windowsDeclareRealColumns()
 
     // The contract window's tool bar, in its order; the lists have no add or change.
     TfrmHtxx h;
-    QCOMPARE(toolNames(h),
-             (QStringList{u"btnHelp"_s, u"btnHtlx"_s, u"btnSet"_s, u"btnNew"_s, u"btnModif"_s,
-                          u"btnDel"_s, u"btnFind"_s, u"btnAllRecord"_s, u"btnZz"_s, u"btnZwsy"_s,
-                          u"btnXq"_s, u"btnJc"_s, u"btnHf"_s, u"btnExport"_s, u"btnExit"_s}));
+    QCOMPARE(toolNames(h), (QStringList{u"btnHelp"_s, u"btnHtlx"_s, u"btnSet"_s, u"btnNew"_s,
+                                        u"btnModif"_s, u"btnDel"_s, u"btnFind"_s, u"btnAllRecord"_s,
+                                        u"btnZz"_s, u"btnZwsy"_s, u"btnXq"_s, u"btnJc"_s,
+                                        u"btnHf"_s, u"btnExport"_s, u"btnPrint"_s, u"btnExit"_s}));
     TfrmHtxq q;
     QCOMPARE(toolNames(q), (QStringList{u"btnHelp"_s, u"btnDel"_s, u"btnFind"_s, u"btnAllRecord"_s,
-                                        u"btnExport"_s, u"btnSet"_s, u"btnExit"_s}));
+                                        u"btnExport"_s, u"btnPrint"_s, u"btnSet"_s, u"btnExit"_s}));
 }
 
 void tst_ContractWindows::contractEditorSavesStateAndType()

@@ -204,7 +204,7 @@ void tst_RecordBrowser::freshWindowListsServingRowsInOrder()
         QVERIFY2(schema::findTable(u"rs_Shgx")->hasColumn(f.column), qPrintable(f.column));
 
     w.show();
-    QVERIFY(!w.findChild<QToolButton*>(QStringLiteral("btnPrint"))->isVisible());
+    QVERIFY(w.findChild<QToolButton*>(QStringLiteral("btnPrint"))->isVisible());
     QVERIFY(!w.findChild<QWidget*>(QStringLiteral("pnlFind"))->isVisible());
     QCOMPARE(column(w, QStringLiteral("Yggh")),
              (QStringList{QStringLiteral("005"), QStringLiteral("003"), QStringLiteral("001")}));

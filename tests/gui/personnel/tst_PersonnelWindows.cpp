@@ -227,7 +227,7 @@ void tst_PersonnelWindows::browserListsDeletesAndSets()
             entries << a->text();
         QCOMPARE(entries, m.settings);
     }
-    QVERIFY(!w->toolButton(u"btnPrint"_s)->isVisibleTo(w.get()));
+    QVERIFY(w->toolButton(u"btnPrint"_s)->isVisibleTo(w.get()));
     QVERIFY(MessageBox::history().isEmpty());
 
     // Deleting needs the edit right, then asks with No as the default.

@@ -7,19 +7,17 @@
 #include "core/reminders/Reminders.h"
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/PrintPreview.h"
 #include "gui/framework/TfrmExport.h"
-#include "gui/reminders/GridPrinter.h"
 #include "gui/reminders/ReminderWindow.h"
 #include "gui/reminders/TfrmRstx.h"
+#include "print/PageDocument.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -327,42 +325,19 @@ void tst_ReminderWindow::printPreviewAndPages()
     clickLine(w, 1);
     QCOMPARE(w.printTitle(), QStringLiteral("2007年03月生日的同事"));
 
-    QTemporaryDir out;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(out.filePath(QStringLiteral("preview.pdf")));
-    std::unique_ptr<QPrintPreviewDialog> preview(w.createPrintPreview(&printer));
+    // The shared preview, with the window's title and footer.
+    std::unique_ptr<PrintPreview> preview = w.createPrintPreview();
     QVERIFY(preview);
-    auto* pages = preview->findChild<QPrintPreviewWidget*>();
-    QVERIFY(pages);
-    QCOMPARE(pages->zoomMode(), QPrintPreviewWidget::FitToWidth);
-    pages->updatePreview();
-    QCOMPARE(pages->pageCount(), 1);
-    QCOMPARE(printer.colorMode(), QPrinter::Color);
-    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape); // a dozen columns
-
-    // A long list runs over several pages, each row whole on one page.
-    QStandardItemModel many(300, 3);
-    for (int r = 0; r < many.rowCount(); ++r)
-        for (int c = 0; c < 3; ++c)
-            many.setData(many.index(r, c), QStringLiteral("第%1行 第%2列").arg(r).arg(c));
-    QTableView view;
-    view.setModel(&many);
-    GridPrinter printing(&view);
-    printing.setTitle(QStringLiteral("标题"));
-    printing.setFooter(QStringLiteral("测试单位"));
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(out.filePath(QStringLiteral("many.pdf")));
-    printing.print(&pdf);
-    QVERIFY(printing.pageCount() > 3);
-    QVERIFY(QFileInfo(out.filePath(QStringLiteral("many.pdf"))).size() > 0);
+    QCOMPARE(preview->pageCount(), 1);
+    QCOMPARE(preview->pageText(), QStringLiteral("第 1 页 共 1 页"));
+    QCOMPARE(preview->document().title(), w.printTitle());
+    QCOMPARE(preview->document().orientation(), QPageLayout::Landscape); // a dozen columns
+    QVERIFY(!preview->pageImage().isNull());
 
     // An empty grid prints nothing.
     w.setReminderDay(QDate(2007, 12, 25));
     click(w, QStringLiteral("RzbtnRefresh"));
-    QPrinter unused;
-    QVERIFY(!w.createPrintPreview(&unused));
+    QVERIFY(!w.createPrintPreview());
 }
 
 void tst_ReminderWindow::detailTakesOverTheOpenWindow()
