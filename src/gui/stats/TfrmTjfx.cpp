@@ -27,6 +27,7 @@
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QHorizontalBarSeries>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
@@ -372,19 +373,25 @@ void TfrmTjfx::showStructureChart()
             *set << row.count;
             labels << row.label;
         }
-        auto* bars = new QBarSeries(chart);
+        // Departments are many and their names long: they read best down the side.
+        const bool across = m_choice.dimension == Dimension::Department;
+        QAbstractBarSeries* bars =
+            across ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries(chart))
+                   : new QBarSeries(chart);
         bars->append(set);
         bars->setLabelsVisible(true);
         chart->addSeries(bars);
-        auto* x = new QBarCategoryAxis(chart);
-        x->append(labels);
-        chart->addAxis(x, Qt::AlignBottom);
-        bars->attachAxis(x);
-        auto* y = new QValueAxis(chart);
-        y->setLabelFormat(u"%d"_s);
-        chart->addAxis(y, Qt::AlignLeft);
-        bars->attachAxis(y);
-        y->applyNiceNumbers();
+        auto* categories = new QBarCategoryAxis(chart);
+        categories->append(labels);
+        chart->addAxis(categories, across ? Qt::AlignLeft : Qt::AlignBottom);
+        bars->attachAxis(categories);
+        if (across)
+            categories->setReverse(true); // the table's order from the top
+        auto* counts = new QValueAxis(chart);
+        counts->setLabelFormat(u"%d"_s);
+        chart->addAxis(counts, across ? Qt::AlignBottom : Qt::AlignLeft);
+        bars->attachAxis(counts);
+        counts->applyNiceNumbers();
         chart->legend()->hide();
         connect(set, &QBarSet::clicked, this, [this](int index) { drillDown(index, 1); });
     }
