@@ -331,7 +331,7 @@ ReportTable StructureReport::table(bool withSubtree) const
 }
 
 std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions& o,
-                                           const StructureRow& row, QString* error)
+                                           const StructureRow& row, QString* error, bool subtree)
 {
     if (o.population == Population::Left)
         return std::nullopt;
@@ -341,7 +341,13 @@ std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions&
     SqlStatement st = keyExpression(o);
     const QString column = categoryColumn(o.by);
     QString condition;
-    if (isBand(o.by) || o.by == Dimension::Department) {
+    if (subtree && o.by == Dimension::Department && row.key.toInt() != 0) {
+        const std::optional<QString> below = departmentCondition(db, row.key.toInt(), error);
+        if (!below)
+            return std::nullopt;
+        condition = *below;
+        st.params.clear();
+    } else if (isBand(o.by) || o.by == Dimension::Department) {
         condition = u"("_s + st.sql + u")=:_SKey"_s;
         st.params.insert(u"_SKey"_s, row.key.toInt());
     } else if (row.key.toString().isEmpty()) {

@@ -160,8 +160,10 @@ std::optional<SqlStatement> dueStatement(Database& db, const QDate& firstMonth, 
 // ---- Drill-down: the serving employees a cell counts, as a condition on rs_Ygxx
 
 // std::nullopt when the cell counts no serving employees (the structure of those who have left).
+// `subtree`: a department row with everything below it (its `subtree` count).
 std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions& options,
-                                           const StructureRow& row, QString* error);
+                                           const StructureRow& row, QString* error,
+                                           bool subtree = false);
 // `column`: 1 joined, 2 left, 3 transferred (the serving among them); the others give nullopt.
 std::optional<SqlStatement> turnoverDrill(Database& db, int year, int month, int departmentId,
                                           int column, QString* error);

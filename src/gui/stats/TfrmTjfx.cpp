@@ -369,9 +369,20 @@ void TfrmTjfx::showStructureChart()
     } else {
         auto* set = new QBarSet(u"人数"_s, chart);
         QStringList labels;
-        for (const stats::StructureRow& row : rows) {
-            *set << row.count;
-            labels << row.label;
+        // Departments: the top level of the counted subtree (the departments under the one
+        // chosen), each with everything below it; the table has the rest.
+        QList<int> shown;
+        const bool departments = m_choice.dimension == Dimension::Department;
+        const int level = m_structureOptions.departmentId == 0 ? 0 : 1;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!departments || rows[i].depth == level)
+                shown << int(i);
+        }
+        if (shown.isEmpty() && !rows.isEmpty())
+            shown << 0;
+        for (int i : std::as_const(shown)) {
+            *set << (departments ? rows[i].subtree : rows[i].count);
+            labels << rows[i].label;
         }
         // Departments are many and their names long: they read best down the side.
         const bool across = m_choice.dimension == Dimension::Department;
@@ -393,7 +404,10 @@ void TfrmTjfx::showStructureChart()
         bars->attachAxis(counts);
         counts->applyNiceNumbers();
         chart->legend()->hide();
-        connect(set, &QBarSet::clicked, this, [this](int index) { drillDown(index, 1); });
+        connect(set, &QBarSet::clicked, this, [this, shown, departments](int index) {
+            if (index >= 0 && index < shown.size())
+                drillDown(shown[index], departments ? 3 : 1); // 3: the subtree column
+        });
     }
     m_chartView->setChart(chart);
 }
@@ -476,7 +490,9 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
         if (row < 0 || row >= m_structure.rows.size())
             return std::nullopt;
         condition =
-            stats::structureDrill(dmHRM().conn, m_structureOptions, m_structure.rows[row], &error);
+            stats::structureDrill(dmHRM().conn, m_structureOptions, m_structure.rows[row], &error,
+                                  // the column "含下级" of a department counts its subtree
+                                  m_choice.dimension == Dimension::Department && column == 3);
         what = m_structure.rows[row].path;
         break;
     case Report::Turnover:

@@ -214,6 +214,11 @@ void tst_Statistics::drillDownListsTheCountedEmployees()
                 QVERIFY2(drill, qPrintable(error));
                 QVERIFY2(countWhere(*drill) == row.count,
                          qPrintable(d.key + u' ' + row.label + u' ' + drill->sql));
+                if (d.dimension == Dimension::Department && row.key.toInt() != 0) {
+                    const auto below = structureDrill(dmHRM().conn, o, row, &error, true);
+                    QVERIFY2(below, qPrintable(error));
+                    QCOMPARE(countWhere(*below), row.subtree);
+                }
             }
         }
     }
