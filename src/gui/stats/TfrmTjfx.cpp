@@ -33,6 +33,8 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 
+#include <algorithm>
+
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -380,6 +382,10 @@ void TfrmTjfx::showStructureChart()
         }
         if (shown.isEmpty() && !rows.isEmpty())
             shown << 0;
+        // A bar chart across the page draws its first category at the bottom: departments go in
+        // from the last so that they read down in the table's order.
+        if (departments)
+            std::reverse(shown.begin(), shown.end());
         for (int i : std::as_const(shown)) {
             *set << (departments ? rows[i].subtree : rows[i].count);
             labels << rows[i].label;
@@ -396,8 +402,6 @@ void TfrmTjfx::showStructureChart()
         categories->append(labels);
         chart->addAxis(categories, across ? Qt::AlignLeft : Qt::AlignBottom);
         bars->attachAxis(categories);
-        if (across)
-            categories->setReverse(true); // the table's order from the top
         auto* counts = new QValueAxis(chart);
         counts->setLabelFormat(u"%d"_s);
         chart->addAxis(counts, across ? Qt::AlignBottom : Qt::AlignLeft);
