@@ -173,6 +173,7 @@ SqlStatement BrowserStatement::statement() const
         if (!m_equalsValue.isEmpty())
             st.params.insert(QStringLiteral("_Equals"), m_equalsValue);
     }
+    st.params.insert(m_conditionParams);
     const QString order = orderPart();
     if (!order.isEmpty())
         st.sql += u'\n' + order;

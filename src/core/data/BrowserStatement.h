@@ -59,7 +59,13 @@ public:
     const QString& equalsValue() const { return m_equalsValue; }
     // A condition from code that every statement keeps, finds included ("xygh=true and
     // xghsl>0" of a picker that lists only some rows); empty: none.
-    void setCondition(const QString& condition) { m_condition = condition; }
+    // `params` are the values of the condition's own parameters (a drill-down from the
+    // statistics binds its dates and categories).
+    void setCondition(const QString& condition, const QVariantMap& params = {})
+    {
+        m_condition = condition;
+        m_conditionParams = params;
+    }
     const QString& condition() const { return m_condition; }
 
     void setLeftTicked(bool ticked) { m_leftTicked = ticked; }
@@ -126,6 +132,7 @@ private:
     QString m_equalsColumn;
     QString m_equalsValue;
     QString m_condition;
+    QVariantMap m_conditionParams;
 
     bool m_find = false;
     QString m_findSql;

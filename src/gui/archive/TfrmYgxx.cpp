@@ -77,7 +77,9 @@ BrowserConfig TfrmYgxx::config()
     return c;
 }
 
-TfrmYgxx::TfrmYgxx(QWidget* parent) : RecordBrowser(config(), parent)
+TfrmYgxx::TfrmYgxx(QWidget* parent) : TfrmYgxx(config(), parent) {}
+
+TfrmYgxx::TfrmYgxx(const BrowserConfig& config, QWidget* parent) : RecordBrowser(config, parent)
 {
     resize(1000, 700);
 

@@ -17,6 +17,8 @@ class TfrmYgxx : public RecordBrowser
     Q_OBJECT
 public:
     explicit TfrmYgxx(QWidget* parent = nullptr);
+    // The list narrowed by `config`'s condition (a drill-down from the statistics).
+    explicit TfrmYgxx(const BrowserConfig& config, QWidget* parent = nullptr);
     static BrowserConfig config();
 
     const QList<SubRecordList*>& subRecordLists() const { return m_lists; }

@@ -29,7 +29,7 @@ RecordBrowser::RecordBrowser(const BrowserConfig& config, QWidget* parent)
       m_statement(config.selectPart, config.orderPart, !config.hasLeftCaption.isEmpty(),
                   config.hasLeftInverted)
 {
-    m_statement.setCondition(m_config.condition);
+    m_statement.setCondition(m_config.condition, m_config.conditionParams);
     if (m_config.findTable.isEmpty())
         m_config.findTable = m_config.table;
     setObjectName(m_config.objectName);

@@ -129,6 +129,7 @@ struct BrowserConfig
     bool hasLeftInverted = false; // the box lists rows with LzFlag false when ticked
     QString hint;                 // the status pane stspn1
     QString condition;            // kept by every statement, finds included; from code only
+    QVariantMap conditionParams;  // the values of the condition's parameters
 
     QString table;       // the table the list shows, whose row key edit and delete use
     QString gridKey;     // "frmShgx_grdShgx"

@@ -60,6 +60,7 @@ const QList<MainMenu>& mainMenus()
              win("mniZcpd", u"职称评定(&C)"_s, u"N05"_s, "TfrmZcpd"),
              win("mniJcgl", u"奖惩管理(&W)"_s, u"N07"_s, "TfrmJcgl"),
              win("mniYgdd", u"员工调动(&M)"_s, u"N09"_s, "TfrmYgdd"),
+             win("mniTjfx", u"人事统计分析(&A)"_s, u"N01"_s, "TfrmTjfx"),
          }},
         {u"mnuHt"_s, u"合同(&P)"_s, false, true,
          {
@@ -151,6 +152,7 @@ const QList<SideGroup>& sideGroups()
              {u"sbiZcpd"_s, u"职称评定"_s, u"mniZcpd"_s},
              {u"sbiJcgl"_s, u"奖惩管理"_s, u"mniJcgl"_s},
              {u"sbiYgdd"_s, u"员工调动"_s, u"mniYgdd"_s},
+             {u"sbiTjfx"_s, u"人事统计分析"_s, u"mniTjfx"_s},
          }},
         {u"grpHtbx"_s, u"合同保险"_s, false,
          {

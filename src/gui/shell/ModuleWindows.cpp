@@ -29,6 +29,7 @@
 #include "gui/personnel/TfrmYgfz.h"
 #include "gui/personnel/TfrmYglz.h"
 #include "gui/personnel/TfrmZcpd.h"
+#include "gui/stats/TfrmTjfx.h"
 #include "gui/training/TfrmPxjh.h"
 #include "gui/training/TfrmPxxx.h"
 #include "gui/wages/TfrmZtgl.h"
@@ -92,6 +93,7 @@ const QList<std::pair<QString, ModuleFactory>>& table()
         {QStringLiteral("TfrmZcpd"), exec<TfrmZcpd>},
         {QStringLiteral("TfrmJcgl"), exec<TfrmJcgl>},
         {QStringLiteral("TfrmYgdd"), exec<TfrmYgdd>},
+        {QStringLiteral("TfrmTjfx"), exec<TfrmTjfx>},
         // Contracts and insurance, resignation and reinstatement
         {QStringLiteral("TfrmHtxx"), exec<TfrmHtxx>},
         {QStringLiteral("TfrmBxxx"), exec<TfrmBxxx>},

@@ -259,7 +259,7 @@ void tst_MainWindow::guardedEntriesRefuseWithoutRights()
             QCOMPARE(MessageBox::lastIcon(), QMessageBox::Warning);
         }
     }
-    QCOMPARE(guarded, 30);
+    QCOMPARE(guarded, 31);
     QVERIFY(m_opened.isEmpty());
 
     // The toolbar's backup and restore test the same rights.
