@@ -66,8 +66,8 @@ QString ProgramFolder::resolve(const QStringList& arguments, const QString& exec
 
 QString ProgramFolder::userDataFolder()
 {
-    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                     u'/' + kPackage);
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                     kPackage);
 }
 
 QString ProgramFolder::installedFilesFolder(const QString& executableDir)
@@ -75,8 +75,8 @@ QString ProgramFolder::installedFilesFolder(const QString& executableDir)
     const QDir bin(executableDir);
     if (bin.dirName() != QLatin1String("bin"))
         return {};
-    const QString shared = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/")) +
-                                           u'/' + kPackage);
+    const QString shared =
+        QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/")) + u'/' + kPackage);
     // The region code file is always installed; a share/hrm/ without it is something else.
     if (!QFileInfo::exists(shared + QStringLiteral("/database/regioncode.dat")))
         return {};

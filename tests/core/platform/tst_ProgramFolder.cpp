@@ -72,10 +72,9 @@ void tst_ProgramFolder::resolve_data()
         << QStringList{QStringLiteral("hrm"), QStringLiteral("--home=@opt3")} << ""
         << "usr/bin"
         << "opt3";
-    QTest::newRow("share folder without the program's files")
-        << plain << ""
-        << "other/bin"
-        << "other/bin";
+    QTest::newRow("share folder without the program's files") << plain << ""
+                                                              << "other/bin"
+                                                              << "other/bin";
 }
 
 void tst_ProgramFolder::resolve()
@@ -104,8 +103,8 @@ void tst_ProgramFolder::resolve()
     else
         qputenv("HRM_HOME", QByteArray());
 
-    const QString want = expected.isEmpty() ? ProgramFolder::userDataFolder()
-                                            : base + expected + u'/';
+    const QString want =
+        expected.isEmpty() ? ProgramFolder::userDataFolder() : base + expected + u'/';
     QCOMPARE(ProgramFolder::resolve(arguments, base + exeDir), want);
     if (!expected.isEmpty())
         QVERIFY(QFileInfo(want).isDir()); // created when missing
