@@ -59,17 +59,17 @@ set(CPACK_PACKAGE_NAME ${HRM_PACKAGE})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "人力资源管理系统开发组 <service@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "personnel office program: employee archive and HR work")
+# The summary above is the synopsis; CPack indents these lines, an empty one between paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "personnel office program: employee archive and HR work
- A desktop program with a Chinese user interface for the personnel office
- of one organisation: the employee archive and everything that belongs to
- an employee, contracts, insurance, training, goods issued to staff,
- attendance with a monthly summary, reminders, the Chinese lunar date,
- operators with rights per module and the maintenance of its own database.
- .
- It keeps its data in an embedded SQLite file, or on a PostgreSQL server
- for several machines. The package also holds hrmctl, the administrator's
- command line.")
+    "A desktop program with a Chinese user interface for the personnel office
+of one organisation: the employee archive and everything that belongs to
+an employee, contracts, insurance, training, goods issued to staff,
+attendance with a monthly summary, reminders, the Chinese lunar date,
+operators with rights per module and the maintenance of its own database.
+
+It keeps its data in an embedded SQLite file, or on a PostgreSQL server
+for several machines. The package also holds hrmctl, the administrator's
+command line.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
