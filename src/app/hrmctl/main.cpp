@@ -178,6 +178,8 @@ int main(int argc, char* argv[])
 
     QStringList args = app.arguments().mid(1);
     hrm::ProgramFolder::set(hrm::ProgramFolder::resolve(args, app.applicationDirPath()));
+    hrm::ProgramFolder::setReadOnlyFolder(
+        hrm::ProgramFolder::readOnlyFolderFor(app.applicationDirPath()));
     hrm::takeHomeOption(args);
     hrm::takeDatabaseOption(args);
     hrm::installProgramFiles(app.applicationDirPath());

@@ -12,6 +12,10 @@ namespace hrm {
 
 namespace {
 QString g_path;
+QString g_readOnly;
+
+// The package's name: the folder under share/ and under the user's data folder.
+const QString kPackage = QStringLiteral("hrm");
 
 QString withSlash(const QString& folder)
 {
@@ -53,19 +57,64 @@ QString ProgramFolder::resolve(const QStringList& arguments, const QString& exec
     QString folder = takeHomeOption(args);
     if (folder.isEmpty())
         folder = qEnvironmentVariable("HRM_HOME");
+    // An installed program never writes beside itself, even when it could (as root).
     if (folder.isEmpty())
-        folder = isWritableFolder(executableDir)
+        folder = installedFilesFolder(executableDir).isEmpty() && isWritableFolder(executableDir)
                      ? executableDir
-                     : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+                     : userDataFolder();
     makePrivateFolder(folder);
     return withSlash(folder);
+}
+
+QString ProgramFolder::userDataFolder()
+{
+    return withSlash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                     kPackage);
+}
+
+QString ProgramFolder::installedFilesFolder(const QString& executableDir)
+{
+    const QDir bin(executableDir);
+    if (bin.dirName() != QLatin1String("bin"))
+        return {};
+    const QString shared =
+        QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../share/")) + u'/' + kPackage);
+    // The region code file is always installed; a share/hrm/ without it is something else.
+    if (!QFileInfo::exists(shared + QStringLiteral("/database/regioncode.dat")))
+        return {};
+    return withSlash(shared);
+}
+
+QString ProgramFolder::readOnlyFolderFor(const QString& executableDir)
+{
+    const QString installed = installedFilesFolder(executableDir);
+    return installed.isEmpty() ? withSlash(executableDir) : installed;
+}
+
+QString ProgramFolder::readOnlyFolder()
+{
+    return g_readOnly;
+}
+
+void ProgramFolder::setReadOnlyFolder(const QString& folder)
+{
+    g_readOnly = folder.isEmpty() ? QString() : withSlash(folder);
+}
+
+QString ProgramFolder::readOnlyFile(const QString& relative)
+{
+    const QString own = path() + relative;
+    if (g_readOnly.isEmpty() || QFileInfo::exists(own))
+        return own;
+    return g_readOnly + relative;
 }
 
 QStringList installProgramFiles(const QString& executableDir)
 {
     QStringList failed;
     const QString source = withSlash(executableDir);
-    if (source == ProgramFolder::path())
+    if (source == ProgramFolder::path() ||
+        !ProgramFolder::installedFilesFolder(executableDir).isEmpty())
         return failed;
     for (const QString& relative :
          {QStringLiteral("splash.jpg"), QStringLiteral("database/regioncode.dat")}) {
@@ -125,12 +174,20 @@ QString ProgramFolder::defaultBackupFolder()
 
 QString ProgramFolder::regionCodeFile()
 {
-    return databaseFolder() + QStringLiteral("regioncode.dat");
+    return readOnlyFile(QStringLiteral("database/regioncode.dat"));
 }
 
 QString ProgramFolder::splashFile()
 {
-    return findFileNoCase(path(), QStringLiteral("splash.jpg"));
+    const QString own = findFileNoCase(path(), QStringLiteral("splash.jpg"));
+    if (g_readOnly.isEmpty() || QFileInfo::exists(own))
+        return own;
+    return g_readOnly + QStringLiteral("splash.jpg");
+}
+
+QString ProgramFolder::guideFile()
+{
+    return readOnlyFile(QStringLiteral("guide/index.html"));
 }
 
 } // namespace hrm

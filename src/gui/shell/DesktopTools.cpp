@@ -1,10 +1,13 @@
 #include "gui/shell/DesktopTools.h"
 
+#include "core/platform/ProgramFolder.h"
+
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/Startup.h"
 #include "gui/shell/Vendor.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrlQuery>
@@ -124,6 +127,21 @@ bool DesktopTools::isAllowedUrl(const QUrl& url)
 bool DesktopTools::openWebSite(QWidget* parent)
 {
     return openUrl(parent, webSiteUrl());
+}
+
+bool DesktopTools::openGuide(QWidget* parent)
+{
+    // The program's own file, never a name from outside: the only local file handed over.
+    const QString file = ProgramFolder::guideFile();
+    if (!QFileInfo(file).isFile()) {
+        MessageBox::error(parent, noGuideText(file));
+        return false;
+    }
+    const QUrl url = QUrl::fromLocalFile(file);
+    const bool opened = urlOpener() ? urlOpener()(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        MessageBox::error(parent, DesktopTools::openFailedText(file));
+    return opened;
 }
 
 bool DesktopTools::openServiceMail(QWidget* parent)

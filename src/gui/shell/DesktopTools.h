@@ -32,6 +32,13 @@ public:
     // A new mail to the service address, its subject naming the product's version.
     static bool openServiceMail(QWidget* parent);
     static QUrl webSiteUrl();
+    // The user guide installed with the program (ProgramFolder::guideFile()), in the browser; a
+    // message when it is missing.
+    static bool openGuide(QWidget* parent);
+    static QString noGuideText(const QString& file)
+    {
+        return QStringLiteral("没有找到帮助文件：%1").arg(file);
+    }
     static QUrl serviceMailUrl();
 
     // Only web and mail addresses are handed to the desktop.

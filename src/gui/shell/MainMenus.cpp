@@ -124,7 +124,7 @@ const QList<MainMenu>& mainMenus()
          }},
         {u"mnuHelp"_s, u"帮助(&H)"_s, false, false,
          {
-             act("mniHelp", u"帮助文件"_s, C::None, 0, QKeySequence(Qt::Key_F1)),
+             act("mniHelp", u"帮助文件"_s, C::Guide, 0, QKeySequence(Qt::Key_F1)),
              act("mniAbout", u"关于(&A)..."_s, C::About),
              act("mniWeb", u"访问官网"_s, C::VisitSite),
              act("mniService", u"联系客服"_s, C::ContactService),

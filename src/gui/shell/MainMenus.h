@@ -18,6 +18,7 @@ enum class MainCommand {
     About,           // the about box
     VisitSite,       // the vendor's web site
     ContactService,  // a mail to the vendor's service address
+    Guide,           // the user guide in the desktop's browser
 };
 
 // Flags of an entry.

@@ -173,6 +173,8 @@ int Startup::run(QApplication& app)
     useChineseFont();
     useChineseLanguage();
     ProgramFolder::set(programFolder);
+    ProgramFolder::setReadOnlyFolder(
+        ProgramFolder::readOnlyFolderFor(QCoreApplication::applicationDirPath()));
     // A missing copy shows up where the file is used (the splash reports its picture).
     installProgramFiles(QCoreApplication::applicationDirPath());
 

@@ -245,6 +245,7 @@ void TfrmMain::buildToolBar()
         const MainEntry* e = findMainEntry(QString::fromLatin1(entry));
         connect(b, &QToolButton::clicked, this, [this, e] { runEntry(*e); });
     };
+    runs(btnHelp, "mniHelp");
     runs(btnLeave, "mniLock");
     runs(btnChgPwd, "mniChgPwd");
     runs(btnBackUp, "mniDBBackUp");

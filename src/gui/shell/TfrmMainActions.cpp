@@ -86,6 +86,9 @@ void TfrmMain::runCommand(const MainEntry& entry)
     case MainCommand::ContactService:
         DesktopTools::openServiceMail(this);
         break;
+    case MainCommand::Guide:
+        DesktopTools::openGuide(this);
+        break;
     }
 }
 

@@ -22,6 +22,8 @@ private slots:
     void takeHomeOption();
     void settingsFileIgnoresCase();
     void dataFoldersAreTheOwnersWhateverTheUmask();
+    void userDataFolderIsSharedByBothPrograms();
+    void installedReadOnlyFiles();
 
 private:
     QTemporaryDir m_dir;
@@ -66,6 +68,17 @@ void tst_ProgramFolder::resolve_data()
     QTest::newRow("unusable executable folder") << plain << ""
                                                 << "blocked/exe"
                                                 << "";
+    // usr/share/hrm/ holds the read-only files: an installed program, writable or not.
+    QTest::newRow("installed executable") << plain << ""
+                                          << "usr/bin"
+                                          << "";
+    QTest::newRow("installed, --home still wins")
+        << QStringList{QStringLiteral("hrm"), QStringLiteral("--home=@opt3")} << ""
+        << "usr/bin"
+        << "opt3";
+    QTest::newRow("share folder without the program's files") << plain << ""
+                                                              << "other/bin"
+                                                              << "other/bin";
 }
 
 void tst_ProgramFolder::resolve()
@@ -79,6 +92,13 @@ void tst_ProgramFolder::resolve()
     for (QString& a : arguments)
         a.replace(u'@', base);
     QDir(base).mkpath(QStringLiteral("exe"));
+    QDir(base).mkpath(QStringLiteral("usr/bin"));
+    QDir(base).mkpath(QStringLiteral("usr/share/hrm/database"));
+    QDir(base).mkpath(QStringLiteral("other/bin"));
+    QDir(base).mkpath(QStringLiteral("other/share/hrm"));
+    QFile region(base + QStringLiteral("usr/share/hrm/database/regioncode.dat"));
+    QVERIFY(region.open(QIODevice::WriteOnly));
+    region.close();
     QFile blocker(base + QStringLiteral("blocked")); // a file, so no folder can be made below
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
@@ -88,9 +108,7 @@ void tst_ProgramFolder::resolve()
         qputenv("HRM_HOME", QByteArray());
 
     const QString want =
-        expected.isEmpty()
-            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + u'/'
-            : base + expected + u'/';
+        expected.isEmpty() ? ProgramFolder::userDataFolder() : base + expected + u'/';
     QCOMPARE(ProgramFolder::resolve(arguments, base + exeDir), want);
     if (!expected.isEmpty())
         QVERIFY(QFileInfo(want).isDir()); // created when missing
@@ -175,6 +193,51 @@ void tst_ProgramFolder::dataFoldersAreTheOwnersWhateverTheUmask()
         hrmctl({QStringLiteral("init"), QStringLiteral("--sa-password-file"), passwordFile});
     QVERIFY2(quiet.first == 0, qPrintable(quiet.second));
     QVERIFY2(quiet.second.isEmpty(), qPrintable(quiet.second));
+}
+
+void tst_ProgramFolder::userDataFolderIsSharedByBothPrograms()
+{
+    // hrm and hrmctl must find one database: the folder does not follow the program's name.
+    const QString before = ProgramFolder::userDataFolder();
+    QCoreApplication::setApplicationName(QStringLiteral("hrmctl"));
+    QCOMPARE(ProgramFolder::userDataFolder(), before);
+    QVERIFY(before.endsWith(QStringLiteral("/hrm/")));
+}
+
+// An installed program reads its read-only files where they are installed, copies none of them
+// into the user's folder, and prefers a copy the office put into the program folder.
+void tst_ProgramFolder::installedReadOnlyFiles()
+{
+    QTemporaryDir prefix;
+    QTemporaryDir home;
+    const QString shared = prefix.path() + QStringLiteral("/share/hrm/");
+    QVERIFY(QDir().mkpath(prefix.path() + QStringLiteral("/bin")));
+    QVERIFY(QDir().mkpath(shared + QStringLiteral("database")));
+    for (const char* name : {"database/regioncode.dat", "splash.jpg", "guide/index.html"}) {
+        QDir().mkpath(QFileInfo(shared + QLatin1String(name)).absolutePath());
+        QFile f(shared + QLatin1String(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString bin = prefix.path() + QStringLiteral("/bin");
+    QCOMPARE(ProgramFolder::installedFilesFolder(bin), shared);
+    QCOMPARE(ProgramFolder::readOnlyFolderFor(bin), shared);
+    QCOMPARE(ProgramFolder::installedFilesFolder(home.path()), QString());
+    QCOMPARE(ProgramFolder::readOnlyFolderFor(home.path()), home.path() + u'/');
+
+    ProgramFolder::set(home.path());
+    ProgramFolder::setReadOnlyFolder(ProgramFolder::readOnlyFolderFor(bin));
+    QVERIFY(installProgramFiles(bin).isEmpty());
+    QVERIFY(!QFileInfo::exists(home.filePath(QStringLiteral("splash.jpg"))));
+    QCOMPARE(ProgramFolder::regionCodeFile(), shared + QStringLiteral("database/regioncode.dat"));
+    QCOMPARE(ProgramFolder::splashFile(), shared + QStringLiteral("splash.jpg"));
+    QCOMPARE(ProgramFolder::guideFile(), shared + QStringLiteral("guide/index.html"));
+
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("database")));
+    QFile own(home.filePath(QStringLiteral("database/regioncode.dat")));
+    QVERIFY(own.open(QIODevice::WriteOnly));
+    own.close();
+    QCOMPARE(ProgramFolder::regionCodeFile(), own.fileName());
+    ProgramFolder::setReadOnlyFolder(QString());
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramFolder)

@@ -4,6 +4,7 @@
 #include "core/platform/AppSettings.h"
 #include "core/platform/Clock.h"
 #include "core/platform/IniFile.h"
+#include "core/platform/ProgramFolder.h"
 #include "core/shell/LoginInfo.h"
 #include "core/shell/Rights.h"
 #include "gui/admin/ScreenLock.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -354,9 +356,8 @@ void tst_MainWindow::hiddenEntriesAndSeparators()
 
     // Entries without action do nothing at all.
     login(QStringLiteral("sa"), true);
-    for (const char* name : {"mniGzbgl", "mniRsxq", "mniHelp"})
+    for (const char* name : {"mniGzbgl", "mniRsxq"})
         w.entryAction(QString::fromLatin1(name))->trigger();
-    child<QToolButton>(w, u"btnHelp"_s)->click();
     QVERIFY(m_opened.isEmpty());
     QVERIFY(MessageBox::history().isEmpty());
 }
@@ -656,6 +657,26 @@ void tst_MainWindow::desktopProgramsAndLinks()
     QCOMPARE(QUrlQuery(opened.at(2)).queryItemValue(u"Subject"_s, QUrl::FullyDecoded),
              QStringLiteral("咨询:人力资源管理系统Ver1.0.1.32"));
     QVERIFY(!DesktopTools::isAllowedUrl(QUrl(u"file:///etc/passwd"_s)));
+
+    // The user guide: a message while it is missing, then the installed file from the menu, F1
+    // and the tool button alike.
+    ProgramFolder::setReadOnlyFolder(m_home->path());
+    opened.clear();
+    MessageBox::clearHistory();
+    w.entryAction(u"mniHelp"_s)->trigger();
+    QCOMPARE(lastMessage(), DesktopTools::noGuideText(ProgramFolder::guideFile()));
+    QVERIFY(opened.isEmpty());
+    QVERIFY(QDir(m_home->path()).mkpath(u"guide"_s));
+    QFile guide(m_home->file(u"guide/index.html"_s));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    MessageBox::clearHistory();
+    w.entryAction(u"mniHelp"_s)->trigger();
+    child<QToolButton>(w, u"btnHelp"_s)->click();
+    ProgramFolder::setReadOnlyFolder({});
+    QCOMPARE(opened, (QList<QUrl>{QUrl::fromLocalFile(guide.fileName()),
+                                  QUrl::fromLocalFile(guide.fileName())}));
+    QVERIFY(MessageBox::history().isEmpty());
 }
 
 QTEST_MAIN(tst_MainWindow)
