@@ -46,8 +46,9 @@ struct Fixture
 // A month of `employees` summary rows with values in Kq1..Kq6 and the ten calculated items.
 hrm::Database& month(int employees)
 {
-    static std::map<int, std::unique_ptr<Fixture>> made;
-    auto& slot = made[employees];
+    // Kept to the end of the process: the connections must not outlive the driver's teardown.
+    static auto* made = new std::map<int, std::unique_ptr<Fixture>>;
+    auto& slot = (*made)[employees];
     if (slot)
         return *slot->db;
     slot = std::make_unique<Fixture>();
