@@ -784,18 +784,28 @@ ColumnFormula parse(const QString& formula, Dialect dialect, const QList<qsizety
         out.columns.clear();
         return out;
     }
-    Emitter emitter(parser.nodes(), dialect);
+    // A formula is accepted for both engines or for neither: the editor checks it without
+    // knowing on which engine it will be calculated.
+    QString sql;
     QString check;
-    const QString sql = emitter.write(root, &check);
-    if (engineNesting(sql) > MaxEngineNesting || engineNesting(check) > MaxEngineNesting) {
-        out.reason = u"公式嵌套过深"_s;
-        out.columns.clear();
-        return out;
-    }
-    if (sql.size() + check.size() > MaxSqlLength) {
-        out.reason = u"公式过长"_s;
-        out.columns.clear();
-        return out;
+    for (const Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        QString dialectCheck;
+        const QString dialectSql = Emitter(parser.nodes(), d).write(root, &dialectCheck);
+        if (engineNesting(dialectSql) > MaxEngineNesting ||
+            engineNesting(dialectCheck) > MaxEngineNesting) {
+            out.reason = u"公式嵌套过深"_s;
+            out.columns.clear();
+            return out;
+        }
+        if (dialectSql.size() + dialectCheck.size() > MaxSqlLength) {
+            out.reason = u"公式过长"_s;
+            out.columns.clear();
+            return out;
+        }
+        if (d == dialect) {
+            sql = dialectSql;
+            check = dialectCheck;
+        }
     }
     out.ok = true;
     out.sql = sql;
