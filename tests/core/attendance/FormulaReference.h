@@ -37,8 +37,9 @@ public:
         FormulaReference r(text.toStdString(), kq);
         Result out;
         out.value = r.xorLevel(true);
+        // An overflow first: what follows from an infinite value is not the rules' concern.
         out.outcome =
-            r.m_failed ? Outcome::Fails : (r.m_overflow ? Outcome::Overflow : Outcome::Value);
+            r.m_overflow ? Outcome::Overflow : (r.m_failed ? Outcome::Fails : Outcome::Value);
         return out;
     }
 
@@ -91,6 +92,10 @@ private:
     double whole(double v, double lowest, double highest, bool live)
     {
         const double r = std::nearbyint(v);
+        if (!std::isfinite(r)) { // after an overflow
+            checked(r, live);
+            return 0;
+        }
         if (r < lowest || r > highest)
             return fail(live);
         return r;
