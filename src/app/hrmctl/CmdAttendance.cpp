@@ -16,7 +16,7 @@ int runFormula(const QString& text, Io& io)
 {
     const hrm::FormulaTranslation t = hrm::translateFormula(hrm::dmHRM().conn, text);
     if (!t.ok)
-        return fail(io, hrm::formulaErrorText() + u' ' + t.reason);
+        return fail(io, hrm::formulaErrorText(t.reason));
     io.out << t.columnFormula << '\n';
     io.out.flush();
     return Ok;

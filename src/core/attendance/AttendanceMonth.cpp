@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <cmath>
+
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -344,29 +346,53 @@ MonthResult calculateMonth(Database& db, const QString& month)
             return refused(
                 u"考勤项目【%1】的序号不在 1～60 之间，考勤数据没有计算。"_s.arg(item.name));
         // Checked again here: the stored formula may not have come through the formula editor.
-        const ColumnFormula f = parseColumnFormula(item.formula);
+        const ColumnFormula f = parseColumnFormula(item.formula, db.dialect());
         if (!f.ok)
             return refused(
                 u"考勤项目【%1】的计算公式错误：%2\n考勤数据没有计算。"_s.arg(item.name, f.reason));
-        if (!f.divisors.isEmpty()) {
-            QStringList zero;
-            for (const QString& d : f.divisors)
-                zero << d + u" = 0"_s;
+        // Rows the formula cannot be evaluated on stop the step before anything is written.
+        if (!f.check.isEmpty()) {
             Dataset check(db);
-            check.setSql(u"select Yggh, Ygxm from kq_Kqhz where Ssyf=:_Ssyf and ("_s +
-                         zero.join(u" or "_s) + u") order by Yggh"_s);
+            check.setSql(
+                u"select Yggh, Ygxm from kq_Kqhz where Ssyf=:_Ssyf and %1 order by Yggh"_s.arg(
+                    f.check));
             check.bindAll(p);
             if (!check.open())
-                return failed(errorText, check.lastError());
+                return failed(errorText, u"【%1】%2"_s.arg(item.name, check.lastError()));
             if (check.next())
                 return refused(
-                    u"考勤项目【%1】的计算公式除数为零（员工 %2 %3），考勤数据没有计算。"_s.arg(
+                    u"考勤项目【%1】的计算公式对员工 %2 %3 不能计算（除数为零、负数开平方、"
+                    "整数超出范围或乘方无解），考勤数据没有计算。"_s.arg(
                         item.name, check.value(0).toString(), check.value(1).toString()));
         }
         if (!db.exec(
                 u"update kq_Kqhz set %1=%2 where Ssyf=:_Ssyf"_s.arg(column(item.number), f.sql), p,
                 &error))
             return failed(errorText, u"【%1】%2"_s.arg(item.name, error));
+    }
+    // A result beyond the range of a double: the server stops the update itself, SQLite writes
+    // an infinity, found here in one pass over the calculated columns.
+    QStringList beyond;
+    QStringList columns;
+    for (const Item& item : std::as_const(items)) {
+        beyond << u"abs(%1) > 1.7976931348623157e308"_s.arg(column(item.number));
+        columns << column(item.number);
+    }
+    Dataset overflow(db);
+    overflow.setSql(
+        u"select Yggh, Ygxm, %1 from kq_Kqhz where Ssyf=:_Ssyf and (%2) order by Yggh"_s.arg(
+            columns.join(u", "_s), beyond.join(u" or "_s)));
+    overflow.bindAll(p);
+    if (!overflow.open())
+        return failed(errorText, overflow.lastError());
+    if (overflow.next()) {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (!std::isfinite(overflow.value(int(i) + 2).toDouble()))
+                return refused(
+                    u"考勤项目【%1】的计算结果超出数值范围（员工 %2 %3），考勤数据没有计算。"_s.arg(
+                        items.at(i).name, overflow.value(0).toString(),
+                        overflow.value(1).toString()));
+        }
     }
     if (!t.commit(&error))
         return failed(errorText, error);

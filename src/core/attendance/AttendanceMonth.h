@@ -62,8 +62,9 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
 
 // Evaluates the calculated items' formulas for every summary row of the month, in item number
 // order; a formula sees the values of the items before it as just calculated and those after
-// it as they were. A wrong formula, an empty one or a division by zero refuses the whole step,
-// naming the item.
+// it as they were. A wrong formula or an empty one refuses the whole step naming the item; a row
+// the formula cannot be evaluated on (a division by zero, the square root of a negative number,
+// a result out of range) refuses it naming the item and the employee.
 MonthResult calculateMonth(Database& db, const QString& month);
 
 } // namespace hrm

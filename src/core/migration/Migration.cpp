@@ -1,8 +1,11 @@
 #include "core/migration/Migration.h"
 
 #include "core/admin/FileSwap.h"
+#include "core/attendance/AttendanceFormula.h"
+#include "core/attendance/AttendanceMonth.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
+#include "core/db/Dataset.h"
 #include "core/db/Engine.h"
 #include "core/db/EngineError.h"
 #include "core/db/SchemaSetup.h"
@@ -241,6 +244,12 @@ QStringList MigrationReport::lines() const
     if (!unplacedTables.isEmpty())
         l << u"未复制的旧表：%1"_s.arg(unplacedTables.join(u", "_s));
     l << u"共复制 %1 行"_s.arg(rows);
+    if (!refusedFormulas.isEmpty()) {
+        l << u"以下 %1 个自动计算项目的计算公式不能使用，计算考勤数据前请在【考勤项目】中改正："_s
+                 .arg(refusedFormulas.size());
+        for (const RefusedFormula& f : refusedFormulas)
+            l << u"  【%1】%2：%3"_s.arg(f.item, f.formula, f.reason);
+    }
     l << notes;
     return l;
 }
@@ -260,6 +269,7 @@ private:
     bool copyTable(const SourceTable& from, const TableDef& to, QString* error);
     bool fillLinks(const TableDef& t, const TableCopy& copy, QString* error);
     bool continueNumberRule(QString* error);
+    bool checkFormulas(QString* error);
     bool exec(const QString& jetSql, QString* error, const QVariantMap& params = {})
     {
         return m_db.exec(jetSql, params, error);
@@ -295,7 +305,7 @@ bool Copier::run(QString* error)
         if (!fillLinks(*schema::findTable(c.table), c, error))
             return false;
     }
-    if (!continueNumberRule(error))
+    if (!continueNumberRule(error) || !checkFormulas(error))
         return false;
     if (!m_hasSa)
         m_report.notes << u"旧数据库中没有超级用户 sa：新数据库的 sa 不能登录，"
@@ -487,6 +497,26 @@ bool Copier::continueNumberRule(QString* error)
                           .arg(highest + 1)
                           .arg(highest);
     return exec(u"update rs_AutoID set bh_xh = :_xh"_s, error, {{u"_xh"_s, highest + 1}});
+}
+
+// The old engine evaluated whatever the formula said; ours accepts its numeric language only.
+// What the calculation would refuse is listed now, not found when a month is calculated.
+bool Copier::checkFormulas(QString* error)
+{
+    Dataset ds(m_db);
+    ds.setSql(u"select Kqxm, Gs from kq_Kqxm where Xmlx=:_Xmlx order by Xmxh, RowKey"_s);
+    ds.bind(u"_Xmlx"_s, QString::fromUtf8(CalculatedItemType));
+    if (!ds.open()) {
+        *error = ds.lastError();
+        return false;
+    }
+    while (ds.next()) {
+        const QString formula = ds.value(1).toString();
+        const ColumnFormula f = parseColumnFormula(formula, m_db.dialect());
+        if (!f.ok)
+            m_report.refusedFormulas << RefusedFormula{ds.value(0).toString(), formula, f.reason};
+    }
+    return true;
 }
 
 } // namespace

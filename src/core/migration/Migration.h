@@ -24,12 +24,21 @@ struct TableCopy
     QStringList unplacedColumns; // the old table's columns that have no place here
 };
 
+// A calculated attendance item whose formula the month's calculation will refuse.
+struct RefusedFormula
+{
+    QString item;    // the item's name
+    QString formula; // its column formula as stored
+    QString reason;
+};
+
 struct MigrationReport
 {
-    QList<TableCopy> tables;    // in the old file's order
-    QStringList unplacedTables; // old tables that have no place here (nothing copied)
-    QStringList notes;          // what the operator should know (no super user, ...)
-    qint64 rows = 0;            // all rows copied
+    QList<TableCopy> tables;               // in the old file's order
+    QStringList unplacedTables;            // old tables that have no place here (nothing copied)
+    QStringList notes;                     // what the operator should know (no super user, ...)
+    QList<RefusedFormula> refusedFormulas; // in item number order
+    qint64 rows = 0;                       // all rows copied
 
     // Plain lines for the command line and the switch window.
     QStringList lines() const;
@@ -42,7 +51,8 @@ struct MigrationReport
 // the tables' own identities and the employee number rule continue after the highest copied
 // values, and old operator digests are kept (wrapped as an upgraded database's are). All in one
 // transaction: on failure nothing is left and `error` names table, row and column where a value
-// could not be converted.
+// could not be converted. The calculated attendance items' formulas are checked as the month's
+// calculation checks them, and those it would refuse are listed in the report.
 bool migrate(Source& source, Database& db, MigrationReport* report, QString* error,
              const Progress& progress = {});
 

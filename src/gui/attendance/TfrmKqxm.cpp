@@ -262,8 +262,7 @@ void TfrmKqjsgs::check()
 {
     const FormulaTranslation t = translateFormula(dmHRM().conn, displayFormula());
     if (!t.ok)
-        MessageBox::error(this, formulaErrorText() + u"\n"_s + t.reason,
-                          MessageBox::captionInformation());
+        MessageBox::error(this, formulaErrorText(t.reason), MessageBox::captionInformation());
 }
 
 void TfrmKqjsgs::save()

@@ -174,7 +174,7 @@ void tst_Hrmctl::attendance()
     r = hrmctl({QStringLiteral("attendance"), QStringLiteral("formula"),
                 QStringLiteral("{出勤}; drop table kq_Kqhz")});
     QCOMPARE(r.code, 1);
-    QVERIFY(r.err.contains(QStringLiteral("公式错误！")));
+    QVERIFY(r.err.contains(QStringLiteral("公式错误：第 5 个字符处的“;”是不允许的字符")));
     QCOMPARE(r.err.count(u'\n'), 1);
 
     const auto step = [this](const QString& name) {

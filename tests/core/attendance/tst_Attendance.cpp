@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "attendance/FormulaReference.h"
 
 #include "core/attendance/AttendanceFormula.h"
 #include "core/attendance/AttendanceMonth.h"
@@ -21,11 +22,13 @@ private slots:
 
     void grammarAcceptsFormulas_data();
     void grammarAcceptsFormulas();
+    void oldEngineMeaningsOnEngineAndReference();
     void grammarRefusesEverythingElse_data();
     void grammarRefusesEverythingElse();
     void formulasAtTheLimitRunInTheEngine();
     void braceTranslation_data();
     void braceTranslation();
+    void refusalPositionsInTheDisplayFormula();
     void translationAgainstTheItemTable();
 
     void createMonthForServingEmployeesOnce();
@@ -35,6 +38,7 @@ private slots:
     void summingAddsRowsForServingAndSkipsLeft();
     void calculationOrderAndMeanings();
     void calculationFailurePartWayChangesNothing();
+    void calculationStopsOnRowsItCannotEvaluate();
     void lockedMonthRefusesAndUnlockedRunsAgain();
     void deleteMonthKeepsRecords();
     void stepsRefuseAMonthThatDoesNotExist();
@@ -128,62 +132,222 @@ void tst_Attendance::grammarAcceptsFormulas_data()
     QTest::addColumn<QString>("sql");
     QTest::newRow("columns and numbers") << u"Kq3+Kq4*0.5"_s << u"(Kq3 + (Kq4 * 0.5))"_s;
     QTest::newRow("any case, blanks, lines") << u" kq60 -\n .5 "_s << u"(Kq60 - 0.5)"_s;
-    QTest::newRow("parentheses") << u"(Kq1+Kq2)*2"_s << u"((Kq1 + Kq2) * 2)"_s;
-    QTest::newRow("division is floating") << u"Kq1/Kq2"_s << u"(1.0 * Kq1 / Kq2)"_s;
+    QTest::newRow("parentheses") << u"(Kq1+Kq2)*2"_s << u"((Kq1 + Kq2) * 2.0)"_s;
+    QTest::newRow("division is guarded") << u"Kq1/Kq2"_s << u"(Kq1 / NULLIF(Kq2, 0))"_s;
     QTest::newRow("comparison is -1 or 0")
-        << u"Kq1<=Kq2"_s << u"(CASE WHEN Kq1 <= Kq2 THEN -1 ELSE 0 END)"_s;
-    QTest::newRow("comparison below arithmetic")
-        << u"Kq1+1<>Kq2"_s << u"(CASE WHEN (Kq1 + 1) <> Kq2 THEN -1 ELSE 0 END)"_s;
-    QTest::newRow("negative number") << u"Kq1*-1"_s << u"(Kq1 * (-1))"_s;
+        << u"Kq1<=Kq2"_s << u"(CASE WHEN Kq1 <= Kq2 THEN (-1.0) ELSE 0.0 END)"_s;
+    QTest::newRow("negative number") << u"Kq1*-1"_s << u"(Kq1 * (-1.0))"_s;
     QTest::newRow("chains are flat")
-        << u"Kq1+Kq2-Kq3+Kq4*Kq5*2"_s << u"(Kq1 + Kq2 - Kq3 + (Kq4 * Kq5 * 2))"_s;
-    QTest::newRow("division anywhere in a chain")
-        << u"Kq1*Kq2/Kq3*4"_s << u"(1.0 * Kq1 * Kq2 / Kq3 * 4)"_s;
+        << u"Kq1+Kq2-Kq3+Kq4*Kq5*2"_s << u"(Kq1 + Kq2 - Kq3 + (Kq4 * Kq5 * 2.0))"_s;
+    QTest::newRow("IIf is a CASE")
+        << u"IIf([Kq1],Kq2,1E2)"_s << u"(CASE WHEN Kq1 <> 0 THEN Kq2 ELSE 100.0 END)"_s;
 }
 
 void tst_Attendance::grammarAcceptsFormulas()
 {
     QFETCH(QString, formula);
     QFETCH(QString, sql);
-    const ColumnFormula f = parseColumnFormula(formula);
+    const ColumnFormula f = parseColumnFormula(formula, Dialect::SQLite);
     QVERIFY2(f.ok, qPrintable(f.reason));
     QCOMPARE(f.sql, sql);
+}
+
+// Every construct of the formula language with results computed by hand from the old engine's
+// rules; the engine in use and the reference evaluator must both give them. NaN: the formula
+// cannot be evaluated on the row, and the row check finds it.
+void tst_Attendance::oldEngineMeaningsOnEngineAndReference()
+{
+    const double fails = qQNaN();
+    struct Case
+    {
+        const char16_t* formula;
+        double expected;
+    };
+    // The row: Kq1=5, Kq2=2.5, Kq3=-2, Kq4=0, Kq5=10.5, Kq6=3.
+    const Case cases[] = {
+        {u"IIf(Kq1>3,(Kq1-3)*20,0)", 40},
+        {u"IIf(Kq4=0,0,Kq1/Kq4)", 0},
+        {u"IIf(Kq1=0,0,Kq5/Kq1)", 2.1},
+        {u"IIf(Kq4,Kq1/Kq4,-1)", -1},
+        {u"IIf(Kq1>0,1,1/0)", 1},
+        {u"IIf(Kq1>0,1,Sqr(-1)+(-8)^0.5+(1 Mod 0)+(1E300 Mod 2)+CInt(1E9))", 1},
+        {u"IIf(Kq1>3,IIf(Kq2>2,1,2),3)", 1},
+        {u"IIf(Kq1<3,1,Kq1/Kq4)", fails},
+        {u"Int(Kq5/8)", 1},
+        {u"Int(-2.5)", -3},
+        {u"Int(Kq3/3)", -1},
+        {u"Fix(-2.5)", -2},
+        {u"Fix(Kq5)", 10},
+        {u"Sgn(Kq3)", -1},
+        {u"Sgn(Kq4)", 0},
+        {u"Sgn(Kq2)/2", 0.5},
+        {u"Abs(Kq3)*1.5", 3},
+        {u"Round(Kq2)", 2},
+        {u"Round(3.5)", 4},
+        {u"Round(-2.5)", -2},
+        {u"Round(0.125,2)", 0.12},
+        {u"Round(0.375,2)", 0.38},
+        {u"Round(Kq5/4,1)", 2.6},
+        {u"Sqr(Kq6*3)", 3},
+        {u"Sqr(Kq3)", fails},
+        {u"CInt(Kq2)+CInt(3.5)", 6},
+        {u"CLng(-Kq5)", -10},
+        {u"CInt(40000)", fails},
+        {u"CLng(3E9)", fails},
+        {u"CDbl(Kq2)", 2.5},
+        {u"Nz(Kq1,7)+Nz(Kq2)", 7.5},
+        {u"-2^2", -4},
+        {u"-Kq3^2", -4},
+        {u"2^-1", 0.5},
+        {u"2^3^2", 64},
+        {u"Kq4^0", 1},
+        {u"(-8)^(1/3)", fails},
+        {u"Kq4^-1", fails},
+        {u"7\\2", 3},
+        {u"-7\\2", -3},
+        {u"Kq5\\2", 5},
+        {u"7.5\\2", 4},
+        {u"10\\2*2", 2},
+        {u"Kq1\\Kq4", fails},
+        {u"Kq1\\0.4", fails},
+        {u"Kq5 Mod 3", 1},
+        {u"-7 Mod 3", -1},
+        {u"7 mod -3", 1},
+        {u"2+7 Mod 3", 3},
+        {u"7 Mod 3*2", 1},
+        {u"7\\2 Mod 2", 1},
+        {u"Kq1 Mod Kq4", fails},
+        {u"Kq1>3", -1},
+        {u"Kq1<=3", 0},
+        {u"Kq1<>5", 0},
+        {u"Kq1>=5", -1},
+        {u"1+1=2", -1},
+        {u"(Kq1>3)*2", -2},
+        {u"Kq1>3 And Kq2<3", -1},
+        {u"Kq1>3 And Kq2>3", 0},
+        {u"Kq1>9 Or Kq2<3", -1},
+        {u"Not Kq1>3", 0},
+        {u"Not 0", -1},
+        {u"Not 5", -6},
+        {u"NOT 1=2", -1},
+        {u"6 And 3", 2},
+        {u"6 Or 3", 7},
+        {u"6 Xor 3", 5},
+        {u"True Xor True", 0},
+        {u"1 Or 2 And 0", 1},
+        {u"1 Xor 3 Or 2", 2},
+        {u"Not 3E9", fails},
+        {u"True", -1},
+        {u"False+1", 1},
+        {u"1E2+2.5e-3", 100.0025},
+        {u"[Kq1]*2", 10},
+        {u"kQ1+KQ2", 7.5},
+        {u"iif(kq1>0,1,2)+ROUND(Kq2)", 3},
+        {u"7/2", 3.5},
+        {u"Kq1/Kq4", fails},
+        {u"-Kq1*Kq3", 10},
+        {u"Kq1-Kq3*2", 9},
+        {u"IIf(Kq4=0,1,0)*3", 3},
+    };
+    employee(u"001"_s, u"张三"_s);
+    QVERIFY(createMonth(*m_db, u"2024-03"_s).ok());
+    exec(u"update kq_Kqhz set Kq1=5, Kq2=2.5, Kq3=-2, Kq4=0, Kq5=10.5, Kq6=3, Kq7=null"_s);
+    std::array<double, 61> kq{};
+    kq[1] = 5;
+    kq[2] = 2.5;
+    kq[3] = -2;
+    kq[5] = 10.5;
+    kq[6] = 3;
+    const auto same = [](double a, double b) {
+        return std::abs(a - b) <= 1e-12 * std::max(1.0, std::abs(b));
+    };
+    for (const Case& c : cases) {
+        const QString formula = QString::fromUtf16(c.formula);
+        const QByteArray what = formula.toUtf8();
+        const test::FormulaReference::Result ref = test::FormulaReference::evaluate(formula, kq);
+        const ColumnFormula f = parseColumnFormula(formula, m_db->dialect());
+        QVERIFY2(f.ok, qPrintable(formula + u": "_s + f.reason));
+        const int failing =
+            f.check.isEmpty()
+                ? 0
+                : scalar(u"select count(*) from kq_Kqhz where %1"_s.arg(f.check)).toInt();
+        if (qIsNaN(c.expected)) {
+            QVERIFY2(ref.outcome == test::FormulaReference::Outcome::Fails, what);
+            QVERIFY2(failing == 1, what);
+            continue;
+        }
+        QVERIFY2(ref.outcome == test::FormulaReference::Outcome::Value, what);
+        QVERIFY2(same(ref.value, c.expected),
+                 qPrintable(formula + u" = "_s + QString::number(ref.value)));
+        QVERIFY2(failing == 0, what);
+        const QVariant engine = scalar(u"select %1 from kq_Kqhz"_s.arg(f.sql));
+        QVERIFY2(!engine.isNull() && same(engine.toDouble(), c.expected),
+                 qPrintable(formula + u" = "_s + engine.toString()));
+    }
+    // An empty value: Nz gives the replacement.
+    QCOMPARE(scalar(u"select %1 from kq_Kqhz"_s.arg(
+                        parseColumnFormula(u"Nz(Kq7,4)+Nz(Kq7)"_s, m_db->dialect()).sql))
+                 .toDouble(),
+             4.0);
 }
 
 void tst_Attendance::grammarRefusesEverythingElse_data()
 {
     QTest::addColumn<QString>("formula");
-    QTest::newRow("empty") << u"  "_s;
-    QTest::newRow("another column") << u"Kq1+Yggh"_s;
-    QTest::newRow("column out of range") << u"Kq61"_s;
-    QTest::newRow("column zero") << u"Kq0"_s;
-    QTest::newRow("leading zero") << u"Kq01"_s;
-    QTest::newRow("function") << u"abs(Kq1)"_s;
-    QTest::newRow("comma") << u"Kq1,Kq2"_s;
-    QTest::newRow("quote") << u"Kq1+'1'"_s;
-    QTest::newRow("second statement") << u"Kq1; delete from kq_Kqhz"_s;
-    QTest::newRow("comment") << u"Kq1 -- x"_s;
-    QTest::newRow("unbalanced open") << u"(Kq1+Kq2"_s;
-    QTest::newRow("unbalanced close") << u"Kq1+Kq2)"_s;
-    QTest::newRow("operator without operand") << u"Kq1+"_s;
-    QTest::newRow("leading operator") << u"*Kq1"_s;
-    QTest::newRow("two operands") << u"Kq1 Kq2"_s;
-    QTest::newRow("two dots") << u"1.2.3"_s;
-    QTest::newRow("empty parentheses") << u"()"_s;
-    QTest::newRow("full-width plus") << u"Kq1＋Kq2"_s;
-    QTest::newRow("nested too deep") << QString(200, u'(') + u"1"_s + QString(200, u')');
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty") << u"  "_s << u"公式为空"_s;
+    QTest::newRow("another column")
+        << u"Kq1+Yggh"_s << u"第 5 个字符处的“Yggh”不是考勤汇总项目（Kq1～Kq60）"_s;
+    QTest::newRow("column out of range") << u"Kq61"_s << u"“Kq61”不是考勤汇总项目"_s;
+    QTest::newRow("column zero") << u"Kq0"_s << u"“Kq0”"_s;
+    QTest::newRow("leading zero") << u"Kq01"_s << u"“Kq01”"_s;
+    QTest::newRow("bracketed other column") << u"[Yggh]+1"_s << u"第 1 个字符处的“[Yggh]”"_s;
+    QTest::newRow("another function")
+        << u"Kq1+Left(Kq1)"_s << u"第 5 个字符处的“Left”不是可用的函数"_s;
+    QTest::newRow("date function") << u"Date()"_s << u"“Date”不是可用的函数"_s;
+    QTest::newRow("function without parentheses") << u"Abs Kq1"_s << u"“Abs”后缺少左括号"_s;
+    QTest::newRow("wrong argument count")
+        << u"IIf(Kq1,2)"_s << u"第 1 个字符处的函数“IIf”要 3 个参数，写了 2 个"_s;
+    QTest::newRow("Round places not a literal") << u"Round(Kq1,Kq2)"_s << u"小数位数"_s;
+    QTest::newRow("Round places negative") << u"Round(Kq1,-1)"_s << u"小数位数"_s;
+    QTest::newRow("comma") << u"Kq1,Kq2"_s << u"第 4 个字符处的逗号"_s;
+    QTest::newRow("quote") << u"Kq1+'1'"_s << u"第 5 个字符处的“'”是不允许的字符"_s;
+    QTest::newRow("text") << u"Kq1+\"a\""_s << u"“\"”是不允许的字符"_s;
+    QTest::newRow("concatenation") << u"Kq1 & Kq2"_s << u"第 5 个字符处的“&”"_s;
+    QTest::newRow("date literal") << u"#2024-01-01#"_s << u"第 1 个字符处的“#”"_s;
+    QTest::newRow("second statement")
+        << u"Kq1; delete from kq_Kqhz"_s << u"第 4 个字符处的“;”是不允许的字符"_s;
+    QTest::newRow("comment") << u"Kq1 -- x"_s << u"“x”"_s;
+    QTest::newRow("exponent without digits") << u"1E+"_s << u"“1E+”不是数字"_s;
+    QTest::newRow("number too large") << u"1E999"_s << u"超出范围"_s;
+    QTest::newRow("unbalanced open") << u"(Kq1+Kq2"_s << u"第 1 个字符处的左括号"_s;
+    QTest::newRow("unbalanced close") << u"Kq1+Kq2)"_s << u"第 8 个字符处多了右括号"_s;
+    QTest::newRow("operator without operand") << u"Kq1 Mod"_s << u"末尾缺少数值"_s;
+    QTest::newRow("leading operator") << u"*Kq1"_s << u"运算符“*”前缺少数值"_s;
+    QTest::newRow("two operands") << u"Kq1 Kq2"_s << u"第 5 个字符处缺少运算符"_s;
+    QTest::newRow("two dots") << u"1.2.3"_s << u"“1.2.3”不是数字"_s;
+    QTest::newRow("empty parentheses") << u"()"_s << u"右括号前缺少数值"_s;
+    QTest::newRow("full-width plus") << u"Kq1＋Kq2"_s << u"“＋”是不允许的字符"_s;
+    QTest::newRow("nested too deep")
+        << QString(200, u'(') + u"1"_s + QString(200, u')') << u"公式嵌套过深"_s;
     // Deeper than the engine reads, though each step is allowed.
-    QTest::newRow("comparisons nested too deep") << u"1>"_s.repeated(15) + u"1"_s;
+    QTest::newRow("comparisons nested too deep") << u"1>"_s.repeated(15) + u"1"_s << u"嵌套"_s;
     QTest::newRow("parentheses nested too deep")
-        << u"1+("_s.repeated(40) + u"1"_s + QString(40, u')');
+        << u"1+("_s.repeated(40) + u"1"_s + QString(40, u')') << u"嵌套"_s;
+    QTest::newRow("long chain of powers") << u"2"_s + u"^1"_s.repeated(5000) << u"嵌套"_s;
+    QTest::newRow("IIf nested too deep")
+        << u"IIf(Kq1,1/Kq2,"_s.repeated(20) + u"0"_s + QString(20, u')') << u"嵌套"_s;
 }
 
 void tst_Attendance::grammarRefusesEverythingElse()
 {
     QFETCH(QString, formula);
-    const ColumnFormula f = parseColumnFormula(formula);
-    QVERIFY(!f.ok);
-    QVERIFY(!f.reason.isEmpty());
+    QFETCH(QString, reason);
+    for (const Dialect d : {Dialect::SQLite, Dialect::PostgreSQL}) {
+        const ColumnFormula f = parseColumnFormula(formula, d);
+        QVERIFY(!f.ok);
+        QVERIFY2(f.reason.contains(reason), qPrintable(f.reason));
+    }
 }
 
 // What the grammar accepts, the engine reads inside the calculation's update statement.
@@ -196,7 +360,7 @@ void tst_Attendance::formulasAtTheLimitRunInTheEngine()
                                   u"1+("_s.repeated(25) + u"1"_s + QString(25, u')'),
                                   u"-("_s.repeated(25) + u"1"_s + QString(25, u')')};
     for (const QString& formula : formulas) {
-        const ColumnFormula f = parseColumnFormula(formula);
+        const ColumnFormula f = parseColumnFormula(formula, m_db->dialect());
         QVERIFY2(f.ok, qPrintable(f.reason));
         exec(u"update kq_Kqhz set Kq1=%1 where Ssyf='2024-03'"_s.arg(f.sql));
     }
@@ -216,6 +380,9 @@ void tst_Attendance::braceTranslation_data()
     QTest::newRow("unknown item") << u"{旷工}+1"_s << false << QString();
     QTest::newRow("open brace inside a name") << u"{{出勤}"_s << false << QString();
     QTest::newRow("hostile text outside braces") << u"{出勤});drop table x"_s << false << QString();
+    QTest::newRow("old engine's language")
+        << u"IIf({出勤}>3,({出勤}-3)*20,0)+Round({事假}*0.6,2)+[Kq1] Mod 2"_s << true
+        << u"IIf(Kq3>3,(Kq3-3)*20,0)+Round(Kq4*0.6,2)+[Kq1] Mod 2"_s;
 }
 
 void tst_Attendance::braceTranslation()
@@ -236,6 +403,21 @@ void tst_Attendance::braceTranslation()
         QCOMPARE(t.columnFormula, column);
     else
         QVERIFY(!t.reason.isEmpty());
+}
+
+// A refusal counts its position in the text the user wrote, names and all.
+void tst_Attendance::refusalPositionsInTheDisplayFormula()
+{
+    const ItemNumberLookup lookup = [](const QString&, QString*) -> std::optional<int> {
+        return 12;
+    };
+    FormulaTranslation t = translateFormula(u"{迟到}+{早退}*Left(1)"_s, lookup);
+    QCOMPARE(t.reason, u"第 11 个字符处的“Left”不是可用的函数"_s);
+    QCOMPARE(formulaErrorText(t.reason), u"公式错误：第 11 个字符处的“Left”不是可用的函数"_s);
+    t = translateFormula(u"{迟到} {早退}"_s, lookup);
+    QCOMPARE(t.reason, u"第 6 个字符处缺少运算符"_s);
+    t = translateFormula(u"({迟到}"_s, lookup);
+    QCOMPARE(t.reason, u"第 1 个字符处的左括号没有配对的右括号"_s);
 }
 
 void tst_Attendance::translationAgainstTheItemTable()
@@ -409,6 +591,36 @@ void tst_Attendance::calculationFailurePartWayChangesNothing()
     QCOMPARE(calculateMonth(*m_db, u"2024-03"_s).status, MonthResult::Status::Refused);
     QCOMPARE(scalar(u"select count(*) from kq_Kqhz"_s), 2);
     QCOMPARE(value(u"001"_s, 2), 9.0);
+}
+
+void tst_Attendance::calculationStopsOnRowsItCannotEvaluate()
+{
+    employee(u"001"_s, u"张三"_s);
+    employee(u"002"_s, u"李四"_s);
+    item(1, u"出勤"_s);
+    item(2, u"病假"_s);
+    item(3, u"日均"_s, u"IIf(Kq2=0,0,Kq1/Kq2)"_s);
+    QVERIFY(createMonth(*m_db, u"2024-03"_s).ok());
+    exec(u"update kq_Kqhz set Kq1=10, Kq2=0"_s);
+    exec(u"update kq_Kqhz set Kq2=4 where Yggh='002'"_s);
+    MonthResult r = calculateMonth(*m_db, u"2024-03"_s);
+    QVERIFY2(r.ok(), qPrintable(r.message + r.detail));
+    QCOMPARE(value(u"001"_s, 3), 0.0);
+    QCOMPARE(value(u"002"_s, 3), 2.5);
+
+    // Unguarded, the division by 0 and the square root of a negative number name item and
+    // employee and change nothing; so does a result beyond the range of a number, though the
+    // server stops its update itself and names no employee.
+    for (const QString& formula : {u"Kq1/Kq2"_s, u"Sqr(Kq2-1)"_s, u"Kq1*1E308"_s}) {
+        exec(u"update kq_Kqxm set Gs=:g where Xmxh=3"_s, {{u"g"_s, formula}});
+        r = calculateMonth(*m_db, u"2024-03"_s);
+        QVERIFY2(!r.ok(), qPrintable(formula));
+        const QString said = r.message + r.detail;
+        QVERIFY2(said.contains(u"【日均】"_s), qPrintable(said));
+        if (r.status == MonthResult::Status::Refused)
+            QVERIFY2(said.contains(u"001 张三"_s), qPrintable(said));
+        QCOMPARE(value(u"002"_s, 3), 2.5);
+    }
 }
 
 void tst_Attendance::lockedMonthRefusesAndUnlockedRunsAgain()

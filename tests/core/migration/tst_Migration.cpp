@@ -164,6 +164,7 @@ private slots:
     void valueConversions_data();
     void valueConversions();
     void valueThatCannotBeConvertedLeavesNothing();
+    void refusedFormulasAreReported();
 
 private:
     test::TempHome m_home;
@@ -331,6 +332,34 @@ void tst_Migration::valueThatCannotBeConvertedLeavesNothing()
     QVERIFY(!migrateToFile(source, path, &report, &error));
     QVERIFY(other.open(QIODevice::ReadOnly));
     QCOMPARE(other.readAll(), QByteArray("mine"));
+}
+
+// The calculated items' formulas are checked as the calculation checks them; recordable items'
+// formulas are never used and are left alone.
+void tst_Migration::refusedFormulasAreReported()
+{
+    MemorySource source;
+    source.add(
+        u"kq_Kqxm"_s,
+        {{u"Xmxh"_s, S::Integer}, {u"Kqxm"_s, S::Text}, {u"Xmlx"_s, S::Text}, {u"Gs"_s, S::Memo}},
+        {{qint64(1), u"迟到"_s, u"平时录入项目"_s, QVariant()},
+         {qint64(2), u"扣款"_s, u"自动计算项目"_s, u"IIf(Kq1>3,(Kq1-3)*20,0) + [Kq1] Mod 2"_s},
+         {qint64(4), u"空公式"_s, u"自动计算项目"_s, QVariant()},
+         {qint64(3), u"取左"_s, u"自动计算项目"_s, u"Kq1+Left(Kq1,2)"_s},
+         {qint64(5), u"录入"_s, u"平时录入项目"_s, u"Yggh"_s}});
+    const DatabaseLocation where = test::newDatabase(u"database/formulas.db"_s);
+    MigrationReport report;
+    QString error;
+    QVERIFY2(migrateTo(source, where, &report, &error), qPrintable(error));
+    QCOMPARE(report.refusedFormulas.size(), 2);
+    QCOMPARE(report.refusedFormulas[0].item, u"取左"_s);
+    QCOMPARE(report.refusedFormulas[0].formula, u"Kq1+Left(Kq1,2)"_s);
+    QCOMPARE(report.refusedFormulas[0].reason, u"第 5 个字符处的“Left”不是可用的函数"_s);
+    QCOMPARE(report.refusedFormulas[1].item, u"空公式"_s);
+    const QString lines = report.lines().join(u'\n');
+    QVERIFY2(lines.contains(u"以下 2 个自动计算项目的计算公式不能使用"_s) &&
+                 lines.contains(u"【取左】Kq1+Left(Kq1,2)：第 5 个字符处的“Left”不是可用的函数"_s),
+             qPrintable(lines));
 }
 
 QTEST_GUILESS_MAIN(tst_Migration)

@@ -408,7 +408,7 @@ void tst_AttendanceWindows::formulaEditorWritesChecksAndSaves()
         f.check();
         QCOMPARE(MessageBox::history().isEmpty(), ok);
         if (!ok) {
-            QVERIFY(MessageBox::lastText().startsWith(u"公式错误！"_s));
+            QVERIFY(MessageBox::lastText().startsWith(u"公式错误："_s));
             QCOMPARE(MessageBox::lastCaption(), u"提示"_s);
             MessageBox::clearHistory();
             f.save(); // refused silently; the editor stays open
@@ -417,6 +417,16 @@ void tst_AttendanceWindows::formulaEditorWritesChecksAndSaves()
             QCOMPARE(f.displayFormula(), formula);
         }
     }
+    // The reason says what and where, in the text as written.
+    MessageBox::clearHistory();
+    f.setFormulas(u"IIf({出勤}>3,Left({出勤}),0)"_s, QString());
+    f.check();
+    QCOMPARE(MessageBox::lastText(), u"公式错误：第 12 个字符处的“Left”不是可用的函数"_s);
+    // The old engine's language passes.
+    MessageBox::clearHistory();
+    f.setFormulas(u"IIf({出勤}>3,({出勤}-3)*20,0)+Round({出勤}*0.6,2)+{出勤} Mod 2"_s, QString());
+    f.check();
+    QVERIFY(MessageBox::history().isEmpty());
     f.setFormulas(u"{出勤}{旷工"_s, QString());
     f.save();
     QCOMPARE(f.result(), int(QDialog::Accepted));
