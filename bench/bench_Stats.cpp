@@ -8,23 +8,20 @@
 // the statement alone, every result row read. At the end a summary gives each report's time and
 // its ratio to the floor.
 #include "ArchiveCases.h"
+#include "BenchFixtures.h"
 
-#include "core/archive/DemoData.h"
 #include "core/data/DepartmentTree.h"
 #include "core/db/Database.h"
+#include "core/db/DatabaseLocation.h"
 #include "core/db/Dataset.h"
-#include "core/db/SchemaSetup.h"
 #include "core/stats/Statistics.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMap>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -39,48 +36,33 @@ struct Fixture
     int bigDepartment = 0; // the top-level department with the most employees below it
 };
 
-QTemporaryDir& folder()
+bool buildFixture(int employees, Fixture* f, QString* error)
 {
-    static QTemporaryDir dir;
-    return dir;
-}
-
-const Fixture* fixture(int employees, QString* error)
-{
-    static std::map<int, Fixture> cache;
-    if (const auto it = cache.find(employees); it != cache.end())
-        return &it->second;
-    Fixture f;
-    f.file = folder().filePath(u"demo-%1.db"_s.arg(employees));
+    f->file = hrm::bench::runFolder().filePath(u"demo-%1.db"_s.arg(employees));
+    hrm::bench::DemoDatabase made;
+    if (!hrm::bench::makeDemoDatabase(hrm::DatabaseLocation::file(f->file), employees, &made,
+                                      error))
+        return false;
     hrm::Database db(u"bench-build"_s);
-    if (!db.createSqlite(f.file, error) || !hrm::createDatabaseSchema(db, u"bench"_s, error))
-        return nullptr;
-    hrm::DemoOptions options;
-    options.employees = employees;
-    options.seed = 1;
-    options.regionFile =
-        QCoreApplication::applicationDirPath() + u"/../bin/database/regioncode.dat"_s;
-    QElapsedTimer timer;
-    timer.start();
-    const hrm::DemoResult r = hrm::generateDemoData(db, options);
-    if (!r.ok()) {
-        *error = r.error;
-        return nullptr;
-    }
-    std::fprintf(stderr, "demo database: %d employees, %lld linked rows, generated in %.1f s\n",
-                 employees, static_cast<long long>(r.linkedRows), timer.elapsed() / 1000.0);
+    if (!db.openSqlite(f->file, error))
+        return false;
     stats::StructureReport byDepartment;
     if (!stats::structureReport(db, {stats::Dimension::Department, reference, 0, {}}, &byDepartment,
                                 error))
-        return nullptr;
+        return false;
     int best = -1;
     for (const stats::StructureRow& row : byDepartment.rows) {
         if (row.depth == 0 && row.subtree > best && row.key.toInt() != 0) {
             best = row.subtree;
-            f.bigDepartment = row.key.toInt();
+            f->bigDepartment = row.key.toInt();
         }
     }
-    return &cache.emplace(employees, f).first->second;
+    return true;
+}
+
+const Fixture* fixture(int employees, QString* error)
+{
+    return hrm::bench::cachedFixture<Fixture>(employees, buildFixture, error);
 }
 
 struct Case
@@ -94,12 +76,8 @@ struct Case
 bool runStatement(hrm::Database& db, const hrm::SqlStatement& st, QString* error)
 {
     hrm::Dataset ds(db);
-    ds.setSql(st.sql);
-    ds.bindAll(st.params);
-    if (!ds.open()) {
-        *error = ds.lastError();
+    if (!hrm::openStatement(ds, st, error))
         return false;
-    }
     qint64 sum = 0;
     while (ds.next())
         sum += ds.value(ds.record().count() - 1).toLongLong();

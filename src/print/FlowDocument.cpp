@@ -11,7 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr double FooterBand = mm(8);
 constexpr double CellPad = mm(1.2);
 constexpr double BodyPoints = 9.5;
 constexpr double MinRow = mm(7);
@@ -248,18 +247,7 @@ bool FlowDocument::paintPage(PageCanvas& canvas, int page, QString* error)
             p.drawImage(i->rect, i->image);
         }
     }
-    const QSizeF size = area();
-    const double footTop = size.height() - FooterBand;
-    p.setPen(QPen(Qt::black, mm(0.3)));
-    p.drawLine(QPointF(0, footTop), QPointF(size.width(), footTop));
-    p.setPen(Qt::black);
-    p.setFont(canvas.font(9));
-    const QRectF foot(0, footTop, size.width(), FooterBand);
-    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
-               u"打印日期：%1"_s.arg(Clock::today().toString(u"yyyy-MM-dd"_s)));
-    p.drawText(foot, Qt::AlignCenter, m_footer);
-    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
-               u"第 %1 页 共 %2 页"_s.arg(page + 1).arg(m_pages.size()));
+    paintFooter(canvas, area(), m_footer, page, int(m_pages.size()));
     return true;
 }
 

@@ -21,7 +21,6 @@ constexpr double TitleBand = mm(10);
 constexpr double HeaderBand = mm(6);
 constexpr double HeadRow = mm(7);
 constexpr double BodyRow = mm(6);
-constexpr double FooterBand = mm(8);
 constexpr double Gap = mm(2);
 constexpr double CellPad = mm(1);
 constexpr double BodyPoints = 9;
@@ -272,17 +271,7 @@ bool ListDocument::paintPage(PageCanvas& canvas, int page, QString* error)
     for (const QStringList& row : std::as_const(rows))
         drawRow(row, BodyRow, false);
 
-    const double footTop = size.height() - FooterBand;
-    p.setPen(rule);
-    p.drawLine(QPointF(0, footTop), QPointF(size.width(), footTop));
-    p.setPen(Qt::black);
-    p.setFont(canvas.font(9));
-    const QRectF foot(0, footTop, size.width(), FooterBand);
-    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
-               u"打印日期：%1"_s.arg(Clock::today().toString(u"yyyy-MM-dd"_s)));
-    p.drawText(foot, Qt::AlignCenter, m_print.footer);
-    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
-               u"第 %1 页 共 %2 页"_s.arg(page + 1).arg(*pages));
+    paintFooter(canvas, size, m_print.footer, page, *pages);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "print/PageDocument.h"
 
+#include "core/platform/Clock.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFontMetricsF>
@@ -34,6 +36,22 @@ QFont baseFont(double points, bool bold)
 QFont PageCanvas::font(double points, bool bold) const
 {
     return baseFont(points * Dpi / deviceDpi, bold);
+}
+
+void paintFooter(PageCanvas& canvas, const QSizeF& area, const QString& footer, int page, int pages)
+{
+    QPainter& p = canvas.painter;
+    const double footTop = area.height() - FooterBand;
+    p.setPen(QPen(Qt::black, mm(0.3)));
+    p.drawLine(QPointF(0, footTop), QPointF(area.width(), footTop));
+    p.setPen(Qt::black);
+    p.setFont(canvas.font(9));
+    const QRectF foot(0, footTop, area.width(), FooterBand);
+    p.drawText(foot, Qt::AlignLeft | Qt::AlignVCenter,
+               u"打印日期：%1"_s.arg(Clock::today().toString(u"yyyy-MM-dd"_s)));
+    p.drawText(foot, Qt::AlignCenter, footer);
+    p.drawText(foot, Qt::AlignRight | Qt::AlignVCenter,
+               u"第 %1 页 共 %2 页"_s.arg(page + 1).arg(pages));
 }
 
 QFont layoutFont(double points, bool bold)

@@ -34,6 +34,12 @@ struct PageCanvas
     QFont font(double points, bool bold = false) const;
 };
 
+// Every page's footer band at the foot of the printable area: a rule, the print date on the
+// left, `footer` in the middle, "第 N 页 共 M 页" on the right (`page` counted from 0).
+constexpr double FooterBand = mm(8);
+void paintFooter(PageCanvas& canvas, const QSizeF& area, const QString& footer, int page,
+                 int pages);
+
 // Fonts for measuring in layout units.
 QFont layoutFont(double points, bool bold = false);
 // The device text is measured on while laying out (a 1200 dpi image).

@@ -1,5 +1,6 @@
 #include "core/data/BrowserStatement.h"
 
+#include "core/db/Dataset.h"
 #include "core/db/Schema.h"
 
 #include <QRegularExpression>
@@ -267,6 +268,17 @@ QString BrowserStatement::containsPattern(const QString& text)
         escaped += c;
     }
     return u'%' + escaped + u'%';
+}
+
+bool openStatement(Dataset& ds, const SqlStatement& st, QString* error)
+{
+    ds.setSql(st.sql);
+    ds.bindAll(st.params);
+    if (ds.open())
+        return true;
+    if (error)
+        *error = ds.lastError();
+    return false;
 }
 
 } // namespace hrm

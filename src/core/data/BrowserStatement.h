@@ -14,6 +14,10 @@ struct SqlStatement
     QVariantMap params; // names without the colon
 };
 
+class Dataset;
+// Opens `st` on `ds` with its values bound; the database's text in `error` when it fails.
+bool openStatement(Dataset& ds, const SqlStatement& st, QString* error);
+
 // One entry of a browser's find list: the caption the user picks and the column it searches.
 struct FindField
 {

@@ -9,17 +9,6 @@ namespace hrm {
 
 namespace {
 
-bool openStatement(Dataset& ds, const SqlStatement& st, QString* error)
-{
-    ds.setSql(st.sql);
-    ds.bindAll(st.params);
-    if (ds.open())
-        return true;
-    if (error)
-        *error = ds.lastError();
-    return false;
-}
-
 QVariantList values(const Dataset& ds, int columns)
 {
     QVariantList row(columns);

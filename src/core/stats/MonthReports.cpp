@@ -15,17 +15,6 @@ QString monthText(const QDate& first)
     return first.toString(u"yyyy-MM"_s);
 }
 
-bool openStatement(Dataset& ds, const SqlStatement& st, QString* error)
-{
-    ds.setSql(st.sql);
-    ds.bindAll(st.params);
-    if (ds.open())
-        return true;
-    if (error)
-        *error = ds.lastError();
-    return false;
-}
-
 QVariantMap yearParams(int year)
 {
     return {{u"_SY0"_s, QDate(year, 1, 1)}, {u"_SY1"_s, QDate(year + 1, 1, 1)}};

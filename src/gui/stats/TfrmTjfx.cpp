@@ -5,8 +5,8 @@
 #include "core/platform/Clock.h"
 #include "gui/archive/TfrmYgxx.h"
 #include "gui/framework/MessageBox.h"
-#include "gui/framework/TfrmExport.h"
 #include "gui/framework/PrintPreview.h"
+#include "gui/framework/TfrmExport.h"
 #include "print/ListDocument.h"
 
 #include <QComboBox>
