@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
