@@ -25,9 +25,11 @@ private:
         QString out;
         QString err;
     };
-    static Run hrmctl(const QString& home, const QStringList& args)
+    static Run hrmctl(const QString& home, const QStringList& args,
+                      const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(HRM_HRMCTL), QStringList{u"--home"_s, home} + args);
         p.waitForFinished(60000);
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
@@ -114,7 +116,16 @@ void tst_MigrateCommand::refusesDamagedFileWithoutCreatingAnything()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     f.close();
-    const Run r = hrmctl(home.path(), {u"migrate"_s, path});
+    // The reader library loses a few bytes on such a file; under the leak checker the child
+    // carries the library's suppression (whole stacks, so that only its own allocations match).
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (env.contains(u"ASAN_OPTIONS"_s)) {
+        env.insert(u"ASAN_OPTIONS"_s, env.value(u"ASAN_OPTIONS"_s) + u":fast_unwind_on_malloc=0"_s);
+        env.insert(u"LSAN_OPTIONS"_s,
+                   QStringLiteral("print_suppressions=0:suppressions=" HRM_SOURCE_DIR
+                                  "/fuzz/lsan-mdb.supp"));
+    }
+    const Run r = hrmctl(home.path(), {u"migrate"_s, path}, env);
     QCOMPARE(r.code, 1);
     QVERIFY2(r.err.count(u'\n') == 1, qPrintable(r.err));
     QVERIFY(r.err.contains(u"old.mdb"_s));
