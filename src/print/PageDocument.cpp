@@ -1,5 +1,6 @@
 #include "print/PageDocument.h"
 
+#include "core/db/Schema.h"
 #include "core/platform/Clock.h"
 
 #include <QDate>
@@ -211,6 +212,13 @@ QString cellText(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+QString cellText(const QVariant& value, const ColumnDef* column)
+{
+    if (column && column->type == ColumnType::Boolean && !value.isNull())
+        return value.toBool() ? u"是"_s : u"否"_s;
+    return cellText(value);
 }
 
 } // namespace hrm::print

@@ -13,6 +13,10 @@
 class QPagedPaintDevice;
 class QPainter;
 
+namespace hrm {
+struct ColumnDef;
+}
+
 namespace hrm::print {
 
 // Pages are laid out in units of 1/1200 inch whatever they are painted on, so the preview, the
@@ -86,5 +90,7 @@ QList<double> fitWidths(const QStringList& titles, const QList<QStringList>& row
 
 // A value as a printed cell shows it: dates as yyyy-MM-dd, numbers without a float's noise.
 QString cellText(const QVariant& value);
+// The same for a value of `column` of a table: a yes/no column reads 是/否, as lists show it.
+QString cellText(const QVariant& value, const ColumnDef* column);
 
 } // namespace hrm::print

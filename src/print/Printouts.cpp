@@ -71,7 +71,7 @@ bool readSection(Database& db, const Section& s, const QString& yggh, QStringLis
     while (ds.next()) {
         QStringList row;
         for (const QString& f : std::as_const(fields))
-            row << cellText(ds.value(f));
+            row << cellText(ds.value(f), def->column(f));
         rows->append(row);
     }
     return true;
@@ -106,7 +106,7 @@ bool addEmployee(Database& db, FlowDocument& doc, const EmployeeRef& ref,
     for (const GridColumnSetting& c : std::as_const(settings)) {
         if (c.field.startsWith(u"Zdy"_s, Qt::CaseInsensitive) || !def->hasColumn(c.field))
             continue;
-        const QString value = cellText(ds.value(c.field)).trimmed();
+        const QString value = cellText(ds.value(c.field), def->column(c.field)).trimmed();
         if (!value.isEmpty())
             pairs.append({c.caption, value});
     }
