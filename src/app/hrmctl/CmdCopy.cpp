@@ -1,8 +1,11 @@
 #include "Command.h"
 
+#include "core/admin/FileSwap.h"
 #include "core/db/DatabaseCopy.h"
 #include "core/db/Engine.h"
 #include "core/db/TdmHRM.h"
+
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -25,20 +28,31 @@ int runCopy(QStringList args, Io& io)
         return fail(io, QStringLiteral("the database cannot be copied into itself"));
 
     // The target must exist and be empty (a server database made by its owner for the office),
-    // or be a file that does not exist yet.
+    // or be a file that does not exist yet. A file is built under a name of its own and takes
+    // its name only when whole, so that a killed run leaves no half database under it.
+    if (!target.isServer() && QFileInfo::exists(target.filePath()))
+        return fail(io, QStringLiteral("cannot open %1: the file exists already").arg(target.text()));
+    hrm::DatabaseLocation building =
+        target.isServer() ? target
+                          : hrm::DatabaseLocation::file(hrm::fileswap::buildingName(
+                                target.filePath(), QStringLiteral("copy")));
     hrm::Database copy(QStringLiteral("hrmctl-copy-target"));
     QString error;
-    if (!copy.create(target, &error) && copy.needsPassword() && isatty(STDIN_FILENO)) {
+    if (!copy.create(building, &error) && copy.needsPassword() && isatty(STDIN_FILENO)) {
         target.setPassword(askSecret(io, QStringLiteral("Password for %1: ").arg(target.text())));
-        copy.create(target, &error);
+        building = target;
+        copy.create(building, &error);
     }
     if (!copy.isOpen())
         return fail(io, QStringLiteral("cannot open %1: %2").arg(target.text(), error));
 
     QList<hrm::CopiedTable> tables;
-    if (!hrm::copyDatabase(source, copy, &tables, &error)) {
-        copy.close();
-        hrm::Engine::of(target).discardCreated(target);
+    bool copied = hrm::copyDatabase(source, copy, &tables, &error);
+    copy.close();
+    if (copied && !target.isServer())
+        copied = hrm::fileswap::renameNew(building.filePath(), target.filePath(), &error);
+    if (!copied) {
+        hrm::Engine::of(target).discardCreated(building);
         return fail(io, QStringLiteral("copy failed, nothing was copied: %1").arg(error));
     }
     qint64 total = 0;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <filesystem>
 #include <system_error>
@@ -42,6 +43,17 @@ bool renameOver(const QString& from, const QString& to, QString* error)
         return false;
     }
     return true;
+}
+
+QString buildingName(const QString& target, const QString& purpose)
+{
+    for (;;) {
+        const QString name = QStringLiteral("%1.%2-%3.part")
+                                 .arg(target, purpose,
+                                      QString::number(QRandomGenerator::global()->generate(), 16));
+        if (!QFileInfo::exists(name))
+            return name;
+    }
 }
 
 bool renameNew(const QString& from, const QString& to, QString* error)

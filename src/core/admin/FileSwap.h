@@ -16,6 +16,11 @@ bool renameOver(const QString& from, const QString& to, QString* error);
 // failure. Same file system, as renameOver().
 bool renameNew(const QString& from, const QString& to, QString* error);
 
+// A name beside `target` that no file has, "<target>.<purpose>-<random>.part", for a file that is
+// built there and takes `target`'s name with renameNew() only when whole: a run killed half-way
+// leaves nothing under `target`, and the start-up's leftover sweep takes the ".part" file.
+QString buildingName(const QString& target, const QString& purpose);
+
 // Removes the files SQLite keeps beside a database file (-wal, -shm, -journal). Only for a file
 // no connection has open: a log left behind would be applied to whatever file takes the name.
 void removeSidecars(const QString& dbFile);

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -538,21 +537,6 @@ bool migrate(Source& source, Database& db, MigrationReport* report, QString* err
     return transaction.commit(error);
 }
 
-namespace {
-
-// A name beside `target` that no file has: the new database is built under it.
-QString buildingName(const QString& target)
-{
-    for (;;) {
-        const QString name = u"%1.migrate-%2.part"_s.arg(
-            target, QString::number(QRandomGenerator::global()->generate(), 16));
-        if (!QFileInfo::exists(name))
-            return name;
-    }
-}
-
-} // namespace
-
 bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,
                QString* error, const Progress& progress, bool* needsPassword)
 {
@@ -576,7 +560,7 @@ bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* r
         if (!makePrivateFolder(folder, error))
             return false;
         removeLeftovers(folder); // of a migration killed earlier
-        building = DatabaseLocation::file(buildingName(target));
+        building = DatabaseLocation::file(fileswap::buildingName(target, u"migrate"_s));
     }
     const Engine& engine = Engine::of(where);
     bool ok = false;
