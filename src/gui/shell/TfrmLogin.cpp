@@ -5,6 +5,7 @@
 #include "core/shell/Login.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/ScreenPlacement.h"
+#include "gui/shell/DesktopTools.h"
 #include "gui/shell/LoginBanner.h"
 
 #include <QComboBox>
@@ -89,7 +90,7 @@ TfrmLogin::TfrmLogin(Database& db, QWidget* parent)
 
     connect(btnRzBtnOK, &QPushButton::clicked, this, &TfrmLogin::tryLogin);
     connect(btnRzBtnClose, &QPushButton::clicked, this, &QDialog::reject);
-    // Help has nothing to show.
+    connect(btnRzBtnHelp, &QPushButton::clicked, this, [this] { DesktopTools::openGuide(this); });
 
     fillNames();
     cbbUserID->setEditText(AppSettings::lastLoginId());

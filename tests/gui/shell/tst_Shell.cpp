@@ -15,6 +15,7 @@
 #include "gui/framework/FileDialog.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/shell/DatabaseSwitch.h"
+#include "gui/shell/DesktopTools.h"
 #include "gui/shell/SingleInstance.h"
 #include "gui/shell/Startup.h"
 #include "gui/shell/TfrmDBConnect.h"
@@ -50,6 +51,7 @@ private slots:
     void loginRefusedStaysOpenWithWhatWasTyped();
     void loginAcceptsTrimmedNameAndRemembersIt();
     void loginReportsDatabaseErrors();
+    void loginHelpOpensTheGuide();
 
     void splashPicture();
     void startupShowsStatusesInOrder();
@@ -252,6 +254,32 @@ void tst_Shell::loginReportsDatabaseErrors()
     QVERIFY(!MessageBox::lastText().isEmpty());
     QVERIFY(dialog.isVisible());
     QVERIFY(!loginInfo().loggedIn);
+}
+
+void tst_Shell::loginHelpOpensTheGuide()
+{
+    test::TempHome home;
+    Database db(QStringLiteral("login5"));
+    makeOperators(db, home.file(QStringLiteral("a.db")));
+    QList<QUrl> opened;
+    DesktopTools::setUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    ProgramFolder::setReadOnlyFolder(home.path());
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("guide")));
+    QFile guide(home.file(QStringLiteral("guide/index.html")));
+    QVERIFY(guide.open(QIODevice::WriteOnly));
+    guide.close();
+
+    TfrmLogin dialog(db);
+    dialog.show();
+    child<QPushButton>(dialog, "btnRzBtnHelp")->click();
+    ProgramFolder::setReadOnlyFolder({});
+    DesktopTools::setUrlOpener({});
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(guide.fileName())});
+    QVERIFY(MessageBox::history().isEmpty());
+    QVERIFY(dialog.isVisible()); // the help leaves the dialog open
 }
 
 void tst_Shell::splashPicture()
