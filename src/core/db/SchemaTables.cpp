@@ -93,10 +93,13 @@ Cols masterColumns()
 QList<TableDef> employeeTables()
 {
     QList<TableDef> t;
-    // The find panel's contains-finds read these narrow indexes rather than the table.
+    // The find panel's contains-finds read the narrow RowKey indexes rather than the table; the
+    // statistics group by the others and count date ranges in them, reading no wide row either.
     t << linked(u"rs_Ygxx"_s, rowKey, masterColumns(),
-                {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s})
-      << linked(u"rs_Lzyg"_s, rowKey, masterColumns());
+                {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s,
+                 u"BmID, Bmmc"_s, u"Ygxb"_s, u"Xl"_s, u"Zc1"_s, u"Zzmm"_s, u"Mz"_s, u"Hyzk"_s,
+                 u"Ygxs"_s, u"Csrq"_s, u"Rzrq"_s, u"Zzrq"_s})
+      << linked(u"rs_Lzyg"_s, rowKey, masterColumns(), {u"Rzrq"_s});
 
     // Archive sub-records.
     t << linked(u"rs_Shgx"_s, rowKey,
@@ -177,7 +180,8 @@ QList<TableDef> employeeTables()
                     .date({u"Ddrq"_s})
                     .text({u"Pzr"_s, u"Pzbm"_s})
                     .memo({u"eNote"_s})
-                    .boolean({u"LzFlag"_s}));
+                    .boolean({u"LzFlag"_s}),
+                {u"Ddrq"_s});
 
     // Resignation and reinstatement records.
     t << linked(u"rs_Lzxx"_s, u"LzID"_s,
@@ -187,7 +191,8 @@ QList<TableDef> employeeTables()
                     .date({u"Lzrq"_s})
                     .memo({u"Lzyy"_s, u"eNote"_s})
                     .text({u"Pzr"_s, u"Pzbm"_s})
-                    .boolean({u"JcHT"_s, u"TjBX"_s, u"LzFlag"_s}));
+                    .boolean({u"JcHT"_s, u"TjBX"_s, u"LzFlag"_s}),
+                {u"Lzrq"_s});
     t << linked(u"rs_Fzxx"_s, rowKey,
                 Cols()
                     .link()
@@ -198,7 +203,8 @@ QList<TableDef> employeeTables()
                     .date({u"Fzrq"_s})
                     .memo({u"Fzyy"_s, u"eNote"_s})
                     .text({u"Pzr"_s, u"Pzbm"_s})
-                    .boolean({u"LzFlag"_s}));
+                    .boolean({u"LzFlag"_s}),
+                {u"Fzrq"_s});
 
     // Contracts, renewals, confirmations, insurance.
     t << linked(u"rs_Htxx"_s, u"HtID"_s,

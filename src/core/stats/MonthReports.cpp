@@ -45,21 +45,22 @@ std::optional<SqlStatement> turnoverStatement(Database& db, int year, int depart
     const std::optional<QString> department = departmentCondition(db, departmentId, error);
     if (!department)
         return std::nullopt;
-    const QString where = wherePart({*department});
-    const auto events = [&](const QString& column, const QString& table, int kind) {
+    // Each table's rows counted by date first: the bucket is worked out once a day.
+    const auto events = [&](const QString& column, const QString& table, int kind,
+                            const QString& extra = {}) {
         QStringList flags{u"0"_s, u"0"_s, u"0"_s, u"0"_s};
-        flags[kind] = u"1"_s;
-        return u"select "_s + yearBucket(column) + u" as b, "_s +
-               u"%1 as j, %2 as l, %3 as r, %4 as t"_s.arg(flags[0], flags[1], flags[2], flags[3]) +
-               u" from "_s + table + where;
+        flags[kind] = u"n"_s;
+        return u"select "_s + yearBucket(u"d"_s) + u" as b, "_s +
+               u"%1 as j, %2 as l, %3 as r, %4 as t from ("_s.arg(flags[0], flags[1], flags[2],
+                                                                  flags[3]) +
+               valueCounts(column, table, {extra, *department}) + u") x"_s;
     };
     const QStringList parts{
         events(u"Rzrq"_s, u"rs_Ygxx"_s, 0),
         events(u"Rzrq"_s, u"rs_Lzyg"_s, 0),
         events(u"Lzrq"_s, u"rs_Lzxx"_s, 1),
         events(u"Fzrq"_s, u"rs_Fzxx"_s, 2),
-        u"select month(Ddrq) as b, 0 as j, 0 as l, 0 as r, 1 as t from rs_Ygdd"_s +
-            wherePart({u"Ddrq>=:_SY0 and Ddrq<:_SY1"_s, *department}),
+        events(u"Ddrq"_s, u"rs_Ygdd"_s, 3, u"Ddrq>=:_SY0 and Ddrq<:_SY1"_s),
     };
     return SqlStatement{u"select b, sum(j), sum(l), sum(r), sum(t) from ("_s +
                             parts.join(u" union all "_s) + u") e group by b"_s,
@@ -127,8 +128,8 @@ ReportTable TurnoverReport::table() const
     return t;
 }
 
-std::optional<SqlStatement> turnoverDrill(Database& db, int year, int month, int departmentId,
-                                          int column, QString* error)
+std::optional<DrillTarget> turnoverDrill(Database& db, int year, int month, int departmentId,
+                                         int column, QString* error)
 {
     if (!validYear(year, error) || month < 1 || month > 12)
         return std::nullopt;
@@ -137,18 +138,21 @@ std::optional<SqlStatement> turnoverDrill(Database& db, int year, int month, int
         return std::nullopt;
     const QDate from(year, month, 1);
     const QVariantMap params{{u"_SF"_s, from}, {u"_ST"_s, from.addMonths(1)}};
+    // The report counts joins, leavings and transfers of those who have left since as well.
     switch (column) {
     case 1:
-        return SqlStatement{conditions({u"Rzrq>=:_SF and Rzrq<:_ST"_s, *department}), params};
+        return DrillTarget{
+            {conditions({u"Rzrq>=:_SF and Rzrq<:_ST"_s, *department}), params}, Population::Both};
     case 2:
     case 3: {
         // Counted by the record's own department, as the report counts them.
         const QString table = column == 2 ? u"rs_Lzxx"_s : u"rs_Ygdd"_s;
         const QString date = column == 2 ? u"Lzrq"_s : u"Ddrq"_s;
-        return SqlStatement{
-            u"Yggh in (select Yggh from %1 where %2)"_s.arg(
-                table, conditions({u"%1>=:_SF and %1<:_ST"_s.arg(date), *department})),
-            params};
+        return DrillTarget{
+            {u"Yggh in (select Yggh from %1 where %2)"_s.arg(
+                 table, conditions({u"%1>=:_SF and %1<:_ST"_s.arg(date), *department})),
+             params},
+            Population::Both};
     }
     default:
         return std::nullopt;
@@ -177,11 +181,6 @@ QString yearlyBucket(const QString& column)
            u"end"_s.arg(column);
 }
 
-// An anniversary of joining counts from the year after the joining year on, as the reminders
-// count it: the months from the first month on fall in its year, the earlier ones in the next.
-const QString anniversaryCondition = u"((month(Rzrq)>=:_SMonth and year(Rzrq)<:_SYear) or "
-                                     u"(month(Rzrq)<:_SMonth and year(Rzrq)<=:_SYear))"_s;
-
 } // namespace
 
 std::optional<SqlStatement> dueStatement(Database& db, const QDate& firstMonth, int departmentId,
@@ -196,21 +195,31 @@ std::optional<SqlStatement> dueStatement(Database& db, const QDate& firstMonth, 
     if (!department)
         return std::nullopt;
     const QDate from = firstOfMonth(firstMonth);
+    // Rows counted by date first, over the dates' indexes; a month is worked out once a day.
     const auto dated = [&](int kind, const QString& table, const QString& column,
                            const QString& extra) {
-        return u"select %1 as k, "_s.arg(kind) + datedBucket(column) + u" as b from "_s + table +
-               wherePart({extra, u"%1>=:_SFrom and %1<:_STo"_s.arg(column), *department});
+        return u"select %1 as k, "_s.arg(kind) + datedBucket(u"d"_s) + u" as b, n from ("_s +
+               valueCounts(column, table,
+                           {extra, u"%1>=:_SFrom and %1<:_STo"_s.arg(column), *department}) +
+               u") x"_s;
+    };
+    const auto yearly = [&](int kind, const QString& column, const QString& extra) {
+        return u"select %1 as k, "_s.arg(kind) + yearlyBucket(u"d"_s) + u" as b, n from ("_s +
+               valueCounts(column, u"rs_Ygxx"_s, {extra, *department}) +
+               u") x where year(d) is not null"_s;
     };
     const QStringList parts{
         dated(0, u"rs_Htxx"_s, u"Dqrq"_s, u"LzFlag=False"_s),
         dated(1, u"rs_Ygxx"_s, u"Zzrq"_s, {}),
         dated(2, u"rs_Zzxx"_s, u"Dqrq"_s, u"LzFlag=False"_s),
-        u"select 3 as k, "_s + yearlyBucket(u"Csrq"_s) + u" as b from rs_Ygxx"_s +
-            wherePart({u"year(Csrq) is not null"_s, *department}),
-        u"select 4 as k, "_s + yearlyBucket(u"Rzrq"_s) + u" as b from rs_Ygxx"_s +
-            wherePart({anniversaryCondition, *department}),
+        yearly(3, u"Csrq"_s, {}),
+        // An anniversary of joining counts from the year after the joining year on, as the
+        // reminders count it: a month from the first month on falls in the first month's year
+        // and needs an earlier joining year, an earlier month falls in the next year and needs
+        // a joining year up to the first month's. Both say: joined before the first month.
+        yearly(4, u"Rzrq"_s, u"Rzrq<:_SFrom"_s),
     };
-    return SqlStatement{u"select k, b, count(*) from ("_s + parts.join(u" union all "_s) +
+    return SqlStatement{u"select k, b, sum(n) from ("_s + parts.join(u" union all "_s) +
                             u") d group by k, b"_s,
                         {{u"_SFrom"_s, from},
                          {u"_STo"_s, from.addMonths(12)},
@@ -260,8 +269,8 @@ ReportTable DueReport::table() const
     return t;
 }
 
-std::optional<SqlStatement> dueDrill(Database& db, const QDate& firstMonth, int monthIndex,
-                                     DueKind kind, int departmentId, QString* error)
+std::optional<DrillTarget> dueDrill(Database& db, const QDate& firstMonth, int monthIndex,
+                                    DueKind kind, int departmentId, QString* error)
 {
     if (!firstMonth.isValid() || monthIndex < 0 || monthIndex >= 12)
         return std::nullopt;
@@ -272,24 +281,27 @@ std::optional<SqlStatement> dueDrill(Database& db, const QDate& firstMonth, int 
     const QDate month = from.addMonths(monthIndex);
     QVariantMap params{{u"_SFrom"_s, month}, {u"_STo"_s, month.addMonths(1)}};
     const QString range = u"%1>=:_SFrom and %1<:_STo"_s;
+    const auto serving = [](SqlStatement condition) {
+        return DrillTarget{std::move(condition), Population::Serving};
+    };
     switch (kind) {
     case DueKind::Contracts:
     case DueKind::Certificates: {
         const QString table = kind == DueKind::Contracts ? u"rs_Htxx"_s : u"rs_Zzxx"_s;
-        return SqlStatement{
-            u"Yggh in (select Yggh from %1 where %2)"_s.arg(
-                table, conditions({u"LzFlag=False"_s, range.arg(u"Dqrq"_s), *department})),
-            params};
+        return serving({u"Yggh in (select Yggh from %1 where %2)"_s.arg(
+                            table, conditions({u"LzFlag=False"_s, range.arg(u"Dqrq"_s),
+                                               *department})),
+                        params});
     }
     case DueKind::Confirmations:
-        return SqlStatement{conditions({range.arg(u"Zzrq"_s), *department}), params};
+        return serving({conditions({range.arg(u"Zzrq"_s), *department}), params});
     case DueKind::Birthdays:
-        return SqlStatement{conditions({u"month(Csrq)=:_SMonth"_s, *department}),
-                            {{u"_SMonth"_s, month.month()}}};
+        return serving({conditions({u"month(Csrq)=:_SMonth"_s, *department}),
+                        {{u"_SMonth"_s, month.month()}}});
     case DueKind::Seniority:
-        return SqlStatement{
-            conditions({u"month(Rzrq)=:_SMonth and year(Rzrq)<:_SYear"_s, *department}),
-            {{u"_SMonth"_s, month.month()}, {u"_SYear"_s, month.year()}}};
+        return serving(
+            {conditions({u"month(Rzrq)=:_SMonth and year(Rzrq)<:_SYear"_s, *department}),
+             {{u"_SMonth"_s, month.month()}, {u"_SYear"_s, month.year()}}});
     }
     return std::nullopt;
 }

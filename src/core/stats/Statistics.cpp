@@ -3,6 +3,7 @@
 #include "core/data/DepartmentTree.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Schema.h"
 #include "core/stats/StatsSql.h"
 
 #include <QHash>
@@ -102,16 +103,17 @@ QString categoryColumn(Dimension d)
     return {};
 }
 
-// The dimension's key expression and its parameters.
-SqlStatement keyExpression(const StructureOptions& o)
+// The dimension's key expression over `column` (its grouped column, or what holds its values)
+// and its parameters.
+SqlStatement keyExpression(const StructureOptions& o, const QString& column)
 {
     if (!isBand(o.by))
-        return {categoryColumn(o.by), {}};
+        return {column, {}};
     const int* limits = o.by == Dimension::Age ? ageLimits : seniorityLimits;
     QList<QDate> bounds;
     for (int i = 0; i < 4; ++i)
         bounds << o.date.addYears(-limits[i]);
-    return bandExpression(categoryColumn(o.by), o.date, bounds);
+    return bandExpression(column, o.date, bounds);
 }
 
 QStringList populationTables(Population p)
@@ -270,16 +272,20 @@ std::optional<SqlStatement> structureStatement(Database& db, const StructureOpti
     const std::optional<QString> department = departmentCondition(db, o.departmentId, error);
     if (!department)
         return std::nullopt;
-    SqlStatement st = keyExpression(o);
-    const QString name = o.by == Dimension::Department ? u"Bmmc"_s : u"''"_s;
+    // Each table is counted by the grouped column's values (a date's band is worked out once a
+    // day, not once an employee), then the values are summed into the report's categories.
+    const QString column = categoryColumn(o.by);
+    const bool departments = o.by == Dimension::Department;
     QStringList parts;
     for (const QString& table : populationTables(o.population)) {
-        parts << u"select "_s + st.sql + u" as k, "_s + name + u" as m from "_s + table +
-                     wherePart({*department});
+        parts << u"select %1 as k, %2 as m, count(*) as n from %3"_s.arg(
+                     column, departments ? u"max(Bmmc)"_s : u"''"_s, table) +
+                     wherePart({*department}) + u" group by "_s + column;
     }
-    const QString label = o.by == Dimension::Department ? u"max(m)"_s : u"''"_s;
-    st.sql = u"select k, "_s + label + u" as m, count(*) as n from ("_s +
-             parts.join(u" union all "_s) + u") t group by k"_s;
+    SqlStatement st = keyExpression(o, u"k"_s);
+    st.sql = u"select b, %1 as m, sum(n) as n from (select %2 as b, m, n from (%3) t) u "
+             u"group by b"_s.arg(departments ? u"max(m)"_s : u"''"_s, st.sql,
+                                 parts.join(u" union all "_s));
     return st;
 }
 
@@ -330,16 +336,25 @@ ReportTable StructureReport::table(bool withSubtree) const
     return t;
 }
 
-std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions& o,
-                                           const StructureRow& row, QString* error, bool subtree)
+QString employeeRowsSelect(Population population)
 {
-    if (o.population == Population::Left)
-        return std::nullopt;
+    const QStringList tables = populationTables(population);
+    if (tables.size() == 1)
+        return schema::findTable(tables.first())->listSelect();
+    QStringList parts;
+    for (const QString& table : tables)
+        parts << schema::findTable(table)->listSelect();
+    return u"select * from ("_s + parts.join(u" union all "_s) + u") t"_s;
+}
+
+std::optional<DrillTarget> structureDrill(Database& db, const StructureOptions& o,
+                                          const StructureRow& row, QString* error, bool subtree)
+{
     const std::optional<QString> department = departmentCondition(db, o.departmentId, error);
     if (!department)
         return std::nullopt;
-    SqlStatement st = keyExpression(o);
     const QString column = categoryColumn(o.by);
+    SqlStatement st = keyExpression(o, column);
     QString condition;
     if (subtree && o.by == Dimension::Department && row.key.toInt() != 0) {
         const std::optional<QString> below = departmentCondition(db, row.key.toInt(), error);
@@ -357,7 +372,7 @@ std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions&
         st.params.insert(u"_SKey"_s, row.key.toString());
     }
     st.sql = conditions({*department, condition});
-    return st;
+    return DrillTarget{st, o.population};
 }
 
 std::optional<int> departmentByName(Database& db, const QString& name, QString* error)

@@ -157,18 +157,32 @@ bool dueReport(Database& db, const QDate& firstMonth, int departmentId, DueRepor
 std::optional<SqlStatement> dueStatement(Database& db, const QDate& firstMonth, int departmentId,
                                          QString* error);
 
-// ---- Drill-down: the serving employees a cell counts, as a condition on rs_Ygxx
+// ---- Drill-down: the employees a cell counts
 
-// std::nullopt when the cell counts no serving employees (the structure of those who have left).
+// A condition on employee rows and the rows it holds on: rs_Ygxx for serving employees, rs_Lzyg
+// for those who have left, or both. The two tables share their layout, so one condition serves
+// either.
+struct DrillTarget
+{
+    SqlStatement condition;
+    Population population = Population::Serving;
+};
+
+// The employee rows of a population as one list's select part, every column but the photo;
+// both tables as one derived table "t" for Population::Both.
+QString employeeRowsSelect(Population population);
+
 // `subtree`: a department row with everything below it (its `subtree` count).
-std::optional<SqlStatement> structureDrill(Database& db, const StructureOptions& options,
-                                           const StructureRow& row, QString* error,
-                                           bool subtree = false);
-// `column`: 1 joined, 2 left, 3 transferred (the serving among them); the others give nullopt.
-std::optional<SqlStatement> turnoverDrill(Database& db, int year, int month, int departmentId,
-                                          int column, QString* error);
-std::optional<SqlStatement> dueDrill(Database& db, const QDate& firstMonth, int monthIndex,
-                                     DueKind kind, int departmentId, QString* error);
+std::optional<DrillTarget> structureDrill(Database& db, const StructureOptions& options,
+                                          const StructureRow& row, QString* error,
+                                          bool subtree = false);
+// `column`: 1 joined, 2 left, 3 transferred, employees serving now or not; the others give
+// nullopt.
+std::optional<DrillTarget> turnoverDrill(Database& db, int year, int month, int departmentId,
+                                         int column, QString* error);
+// Always serving employees: what falls due is counted of them only.
+std::optional<DrillTarget> dueDrill(Database& db, const QDate& firstMonth, int monthIndex,
+                                    DueKind kind, int departmentId, QString* error);
 
 // A department's identifier by its name; an error when no department or several have it.
 std::optional<int> departmentByName(Database& db, const QString& name, QString* error);

@@ -49,6 +49,12 @@ SqlStatement bandExpression(const QString& column, const QDate& day, const QList
     return {sql, params};
 }
 
+QString valueCounts(const QString& column, const QString& table, const QStringList& terms)
+{
+    return u"select %1 as d, count(*) as n from %2"_s.arg(column, table) + wherePart(terms) +
+           u" group by "_s + column;
+}
+
 QString yearBucket(const QString& column)
 {
     return u"case when year(%1) is null or %1<:_SY0 then 0 when %1<:_SY1 then month(%1) "

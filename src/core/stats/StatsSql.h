@@ -31,6 +31,12 @@ QString wherePart(const QStringList& terms);
 // Bound as _SRef and _SB1.._SB4.
 SqlStatement bandExpression(const QString& column, const QDate& day, const QList<QDate>& bounds);
 
+// "select <column> as d, count(*) as n from <table> where ... group by <column>": the rows
+// counted by the distinct values of one column. Over the column's narrow index the engine reads
+// no wide row, and what a report then computes of a value (a date's month, an age band) it
+// computes once a value rather than once an employee.
+QString valueCounts(const QString& column, const QString& table, const QStringList& terms);
+
 // Month buckets of a date column within a year bound as _SY0 (1 January) and _SY1 (the next
 // 1 January): 0 for no date or one before the year, 1..12 for its month, 13 after the year.
 QString yearBucket(const QString& column);

@@ -7,6 +7,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/PrintPreview.h"
 #include "gui/framework/TfrmExport.h"
+#include "gui/stats/CountedEmployees.h"
 #include "print/ListDocument.h"
 
 #include <QComboBox>
@@ -469,13 +470,13 @@ void TfrmTjfx::showDueChart()
 std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* why) const
 {
     QString error;
-    std::optional<SqlStatement> condition;
+    std::optional<stats::DrillTarget> target;
     QString what;
     switch (m_choice.report) {
     case Report::Structure:
         if (row < 0 || row >= m_structure.rows.size())
             return std::nullopt;
-        condition =
+        target =
             stats::structureDrill(dmHRM().conn, m_structureOptions, m_structure.rows[row], &error,
                                   // the column "含下级" of a department counts its subtree
                                   m_choice.dimension == Dimension::Department && column == 3);
@@ -484,7 +485,7 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
     case Report::Turnover:
         if (row < 0 || row >= 12 || column < 2 || column > 4)
             return std::nullopt;
-        condition = stats::turnoverDrill(dmHRM().conn, m_turnoverYear, row + 1,
+        target = stats::turnoverDrill(dmHRM().conn, m_turnoverYear, row + 1,
                                          m_turnoverDepartment, column - 1, &error);
         what = m_turnover.months[row].month + u' ' +
                m_model->headerData(column, Qt::Horizontal).toString();
@@ -492,18 +493,20 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
     case Report::Due:
         if (row < 0 || row >= 12 || column < 1 || column > stats::dueKindCount)
             return std::nullopt;
-        condition = stats::dueDrill(dmHRM().conn, m_dueFrom, row, stats::DueKind(column - 1),
+        target = stats::dueDrill(dmHRM().conn, m_dueFrom, row, stats::DueKind(column - 1),
                                     m_dueDepartment, &error);
         what =
             m_due.months[row].month + u' ' + m_model->headerData(column, Qt::Horizontal).toString();
         break;
     }
-    if (!condition) {
+    if (!target) {
         if (why)
             *why = error;
         return std::nullopt;
     }
-    return Drill{*condition, u"员工信息管理 — %1：%2"_s.arg(title(), what)};
+    const QString list = target->population == stats::Population::Serving ? u"员工信息管理"_s
+                                                                          : u"员工名单"_s;
+    return Drill{*target, u"%1 — %2：%3"_s.arg(list, title(), what)};
 }
 
 void TfrmTjfx::drillDown(int row, int column)
@@ -513,15 +516,16 @@ void TfrmTjfx::drillDown(int row, int column)
     if (!drill) {
         if (!error.isEmpty())
             MessageBox::error(this, error);
-        else if (m_choice.report == Report::Structure &&
-                 m_structureOptions.population == stats::Population::Left &&
-                 row < m_structure.rows.size())
-            MessageBox::information(this, u"离职人员不在员工信息列表中，请在“员工离职”中查看"_s);
+        return;
+    }
+    if (drill->target.population != stats::Population::Serving) {
+        CountedEmployees list(drill->target, drill->caption, this);
+        list.exec();
         return;
     }
     BrowserConfig config = TfrmYgxx::config();
-    config.condition = drill->condition.sql;
-    config.conditionParams = drill->condition.params;
+    config.condition = drill->target.condition.sql;
+    config.conditionParams = drill->target.condition.params;
     config.caption = drill->caption;
     TfrmYgxx list(config, this);
     list.exec();

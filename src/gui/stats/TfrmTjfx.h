@@ -19,8 +19,8 @@ namespace hrm {
 
 // "人事统计分析": the list of reports on the left; on the right the report's table over its
 // chart, under a filter bar (department subtree, whom to count, the date, year or first month).
-// A click on a bar, a slice, a point or a table cell opens the employee list narrowed to the
-// employees the cell counts. Every number comes from core (core/stats).
+// A click on a bar, a slice, a point or a table cell opens a list of exactly the employees the
+// cell counts. Every number comes from core (core/stats).
 class TfrmTjfx : public QDialog
 {
     Q_OBJECT
@@ -47,15 +47,16 @@ public:
     QChartView* chartView() const { return m_chartView; }
     QString title() const; // "人员结构（学历）", the export's and the print's title
 
-    // The condition on the employee list for the cell at (row, column) of the table, with a
-    // caption for the list; std::nullopt when the cell counts no serving employees.
+    // The employees the cell at (row, column) of the table counts, with a caption for their
+    // list; std::nullopt when the cell counts no employees one by one (a total, a head count).
     struct Drill
     {
-        SqlStatement condition;
+        stats::DrillTarget target;
         QString caption;
     };
     std::optional<Drill> drillFor(int row, int column, QString* why = nullptr) const;
-    // Opens the employee list narrowed to the cell's employees (modal).
+    // Opens the cell's employees (modal): serving ones in the employee list narrowed to them,
+    // where they can be edited; a cell that counts employees who have left in a read-only list.
     void drillDown(int row, int column);
 
     void exportTable(); // "导出"

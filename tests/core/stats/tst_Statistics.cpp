@@ -53,11 +53,13 @@ void insert(const QString& sql, const QVariantMap& params)
         QFAIL(qPrintable(why));
 }
 
-int countWhere(const SqlStatement& condition)
+// The rows a drill-down lists.
+int countWhere(const DrillTarget& target)
 {
     Dataset ds(dmHRM().conn);
-    ds.setSql(u"select count(*) from rs_Ygxx where "_s + condition.sql);
-    ds.bindAll(condition.params);
+    ds.setSql(u"select count(*) from ("_s + employeeRowsSelect(target.population) + u" where "_s +
+              target.condition.sql + u") c"_s);
+    ds.bindAll(target.condition.params);
     if (!ds.open() || !ds.next()) {
         qWarning() << ds.lastError();
         return -1;
@@ -205,15 +207,18 @@ void tst_Statistics::drillDownListsTheCountedEmployees()
 {
     QString error;
     for (const DimensionDef& d : dimensions()) {
-        for (int department : {0, 2}) {
-            const StructureOptions o{d.dimension, reference, department, Population::Serving};
+        for (const auto& [department, population] :
+             {std::pair{0, Population::Serving}, std::pair{2, Population::Serving},
+              std::pair{0, Population::Left}, std::pair{2, Population::Both}}) {
+            const StructureOptions o{d.dimension, reference, department, population};
             StructureReport r;
             QVERIFY2(structureReport(dmHRM().conn, o, &r, &error), qPrintable(error));
             for (const StructureRow& row : r.rows) {
                 const auto drill = structureDrill(dmHRM().conn, o, row, &error);
                 QVERIFY2(drill, qPrintable(error));
+                QCOMPARE(drill->population, population);
                 QVERIFY2(countWhere(*drill) == row.count,
-                         qPrintable(d.key + u' ' + row.label + u' ' + drill->sql));
+                         qPrintable(d.key + u' ' + row.label + u' ' + drill->condition.sql));
                 if (d.dimension == Dimension::Department && row.key.toInt() != 0) {
                     const auto below = structureDrill(dmHRM().conn, o, row, &error, true);
                     QVERIFY2(below, qPrintable(error));
@@ -222,8 +227,6 @@ void tst_Statistics::drillDownListsTheCountedEmployees()
             }
         }
     }
-    const StructureOptions left{Dimension::Sex, reference, 0, Population::Left};
-    QVERIFY(!structureDrill(dmHRM().conn, left, StructureRow{}, &error));
 
     DueReport due;
     QVERIFY2(dueReport(dmHRM().conn, QDate(2024, 6, 1), 0, &due, &error), qPrintable(error));
@@ -235,14 +238,23 @@ void tst_Statistics::drillDownListsTheCountedEmployees()
             QCOMPARE(countWhere(*drill), due.months[m].counts[std::size_t(k)]);
         }
     }
-    // Joined in March: A1 (serving); in February: L2, who has left again.
-    const auto joinedMarch = turnoverDrill(dmHRM().conn, 2024, 3, 0, 1, &error);
-    QVERIFY(joinedMarch);
-    QCOMPARE(countWhere(*joinedMarch), 1);
-    const auto joinedFebruary = turnoverDrill(dmHRM().conn, 2024, 2, 0, 1, &error);
-    QCOMPARE(countWhere(*joinedFebruary), 0);
-    const auto transferredMay = turnoverDrill(dmHRM().conn, 2024, 5, 2, 3, &error);
-    QCOMPARE(countWhere(*transferredMay), 1);
+    // Joins, leavings and transfers of each month, of those who have left since as well (L1,
+    // L2), one record each per employee and month in the fixture.
+    for (int department : {0, 2}) {
+        TurnoverReport turnover;
+        QVERIFY2(turnoverReport(dmHRM().conn, 2024, department, &turnover, &error),
+                 qPrintable(error));
+        for (int m = 1; m <= 12; ++m) {
+            const TurnoverRow& row = turnover.months[m - 1];
+            const int counted[] = {row.joined, row.left, row.transferred};
+            for (int column = 1; column <= 3; ++column) {
+                const auto drill = turnoverDrill(dmHRM().conn, 2024, m, department, column, &error);
+                QVERIFY2(drill, qPrintable(error));
+                QCOMPARE(countWhere(*drill), counted[column - 1]);
+            }
+        }
+    }
+    QVERIFY(!turnoverDrill(dmHRM().conn, 2024, 3, 0, 0, &error)); // the head count at the start
 }
 
 // Head counts from the joining, leaving and reinstatement dates: 4 at the start of 2024 (A2, A3,

@@ -3,6 +3,7 @@
 
 #include "core/db/TdmHRM.h"
 #include "gui/archive/TfrmYgxx.h"
+#include "gui/stats/CountedEmployees.h"
 #include "gui/stats/TfrmTjfx.h"
 
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QToolButton>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
@@ -30,6 +32,7 @@ private slots:
     void structureShowsTableAndChart();
     void drillDownOpensTheCountedEmployees();
     void monthReportsDrawLines();
+    void leaversOpenInAReadOnlyList();
 
 private:
     std::unique_ptr<test::TempHome> m_home;
@@ -142,6 +145,50 @@ void tst_StatisticsWindow::monthReportsDrawLines()
     QCOMPARE(w.model()->rowCount(), 13);
     QCOMPARE(w.chartView()->chart()->series().size(), 5);
     QCOMPARE(tableRow(w.model(), 12).value(0), u"合计"_s);
+}
+
+void tst_StatisticsWindow::leaversOpenInAReadOnlyList()
+{
+    // L1 and L2 left in July 2024; S1 left in July too and has come back.
+    Database& db = dmHRM().conn;
+    for (const char* number : {"L1", "L2"}) {
+        QVERIFY(db.exec(u"insert into rs_Lzyg (Yggh, Ygxm, Xl, Rzrq) values (:y, :y, :x, :r)"_s,
+                        {{"y", QString::fromLatin1(number)},
+                         {"x", QByteArray(number) == "L1" ? u"本科"_s : u"大专"_s},
+                         {"r", QDate(2020, 1, 1)}}));
+    }
+    for (const char* number : {"L1", "L2", "S1"}) {
+        QVERIFY(db.exec(u"insert into rs_Lzxx (Yggh, Lzrq) values (:y, :d)"_s,
+                        {{"y", QString::fromLatin1(number)}, {"d", QDate(2024, 7, 10)}}));
+    }
+    const auto listed = [](TfrmTjfx& w, int row, int column) {
+        QStringList numbers;
+        bool readOnly = false;
+        test::answerNextDialog<CountedEmployees>([&](CountedEmployees& list) {
+            list.openList();
+            numbers = test::column(list.grid(), u"Yggh"_s);
+            readOnly = !list.toolButton(u"btnNew"_s)->isVisibleTo(&list) &&
+                       !list.toolButton(u"btnModif"_s)->isVisibleTo(&list) &&
+                       !list.toolButton(u"btnDel"_s)->isVisibleTo(&list);
+            list.reject();
+        });
+        w.grid()->clicked(w.model()->index(row, column));
+        numbers.sort();
+        return readOnly ? numbers : QStringList{u"editable"_s};
+    };
+
+    TfrmTjfx w;
+    w.yearBox()->setValue(2024);
+    w.choose({TfrmTjfx::Report::Turnover, {}});
+    QCOMPARE(tableRow(w.model(), 6).value(3), u"3"_s); // July's leavings
+    QCOMPARE(listed(w, 6, 3), (QStringList{u"L1"_s, u"L2"_s, u"S1"_s}));
+
+    // The structure of those who have left: 本科 is L1 alone.
+    w.dateEdit()->setDate(QDate(2024, 12, 31));
+    w.populationBox()->setCurrentIndex(w.populationBox()->findData(int(stats::Population::Left)));
+    w.choose({TfrmTjfx::Report::Structure, stats::Dimension::Education});
+    QCOMPARE(tableRow(w.model(), 0).mid(0, 2), (QStringList{u"本科"_s, u"1"_s}));
+    QCOMPARE(listed(w, 0, 1), QStringList{u"L1"_s});
 }
 
 QTEST_MAIN(tst_StatisticsWindow)
