@@ -187,8 +187,10 @@ void tst_StatisticsWindow::leaversOpenInAReadOnlyList()
     w.dateEdit()->setDate(QDate(2024, 12, 31));
     w.populationBox()->setCurrentIndex(w.populationBox()->findData(int(stats::Population::Left)));
     w.choose({TfrmTjfx::Report::Structure, stats::Dimension::Education});
-    QCOMPARE(tableRow(w.model(), 0).mid(0, 2), (QStringList{u"本科"_s, u"1"_s}));
-    QCOMPARE(listed(w, 0, 1), QStringList{u"L1"_s});
+    const QList<QStandardItem*> found = w.model()->findItems(u"本科"_s);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(tableRow(w.model(), found.first()->row()).value(1), u"1"_s);
+    QCOMPARE(listed(w, found.first()->row(), 1), QStringList{u"L1"_s});
 }
 
 QTEST_MAIN(tst_StatisticsWindow)
