@@ -442,6 +442,9 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(db.exec(u"insert into rs_Khxx (Yggh) values ('007')"_s));
     QVERIFY(db.exec(u"drop table xt_Tips"_s));
     QVERIFY(db.exec(u"delete from xt_Bgsz where bgID='frmKqjl_grdKqjl'"_s));
+    // An index added to the schema since, at the same version.
+    QVERIFY(db.exec(u"drop index "_s + schema::indexName(*schema::findTable(u"rs_Ygxx"), u"Csrq"_s)));
+    QVERIFY(!indexedColumns(db, u"rs_Ygxx"_s).contains(u"csrq"_s));
     const int otherGrids = count(db, u"select count(*) from xt_Bgsz"_s);
 
     QVERIFY2(upgradeSchema(db, &error), qPrintable(error));
@@ -451,6 +454,7 @@ void tst_Schema::checkAndUpgrade()
     for (const QString& c : khxx->columnNames())
         QVERIFY2(khxxColumns.contains(c.toLower()), qPrintable(c));
     QVERIFY(indexedColumns(db, u"rs_Khxx"_s).contains(u"lzflag"_s));
+    QVERIFY(indexedColumns(db, u"rs_Ygxx"_s).contains(u"csrq"_s));
     QCOMPARE(count(db, u"select count(*) from rs_Khxx where Yggh='007' and LzFlag=False"_s), 1);
     QCOMPARE(count(db, u"select count(*) from xt_Tips"_s), int(seed::tips().size()));
     QVERIFY(count(db, u"select count(*) from xt_Bgsz where bgID='frmKqjl_grdKqjl'"_s) > 0);
