@@ -37,6 +37,8 @@ BrowserConfig CountedEmployees::config(const stats::DrillTarget& target, const Q
     c.findEnabled = !both;
     c.tree = BrowserTree::None;
     c.hiddenTools = {u"btnNew"_s, u"btnModif"_s, u"btnDel"_s};
+    if (both)
+        c.hiddenTools << u"btnFind"_s;
     return c;
 }
 
