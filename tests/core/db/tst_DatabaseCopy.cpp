@@ -7,7 +7,12 @@
 #include "core/db/SchemaSetup.h"
 #include "core/db/TdmHRM.h"
 
+#include "core/platform/Leftovers.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -26,6 +31,7 @@ private slots:
     void refusesATargetWithTables();
     void aValueTheTargetCannotHoldCopiesNothing();
     void hrmctlCopiesAndInitialises();
+    void hrmctlCopyKilledLeavesNoHalfFile();
 
 private:
     static qint64 count(Database& db, const QString& sql);
@@ -216,6 +222,32 @@ void tst_DatabaseCopy::hrmctlCopiesAndInitialises()
         hrmctl({u"--database"_s, target.text(), u"sql"_s, u"select count(*) from rs_Ygxx"_s}, &out),
         0);
     QCOMPARE(out.trimmed().split(u'\n').last(), QString::number(employees));
+}
+
+// A copy into a new file killed as soon as it has begun leaves nothing under the file's name,
+// only a ".part" file beside it that the next start sweeps away.
+void tst_DatabaseCopy::hrmctlCopyKilledLeavesNoHalfFile()
+{
+    const QString folder = m_home->file(u"killed"_s);
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + u"/DidED.db"_s;
+    QProcess p;
+    p.start(QStringLiteral(HRM_HRMCTL), {u"--home"_s, m_home->path(), u"--database"_s, m_source,
+                                         u"copy"_s, u"--to"_s, target});
+    QVERIFY(p.waitForStarted());
+    QStringList seen;
+    while (seen.isEmpty() && p.state() == QProcess::Running) {
+        seen = QDir(folder).entryList(QDir::Files);
+        if (seen.isEmpty())
+            QThread::usleep(100);
+    }
+    p.kill();
+    p.waitForFinished();
+    QVERIFY2(!seen.isEmpty(), "the copy made no file");
+    QVERIFY2(!seen.contains(u"DidED.db"_s), qPrintable(seen.join(u", "_s)));
+    QVERIFY(!QFileInfo::exists(target));
+    removeLeftovers(folder, std::chrono::seconds(0));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_DatabaseCopy)
