@@ -31,11 +31,12 @@ int runCopy(QStringList args, Io& io)
     // or be a file that does not exist yet. A file is built under a name of its own and takes
     // its name only when whole, so that a killed run leaves no half database under it.
     if (!target.isServer() && QFileInfo::exists(target.filePath()))
-        return fail(io, QStringLiteral("cannot open %1: the file exists already").arg(target.text()));
-    hrm::DatabaseLocation building =
-        target.isServer() ? target
-                          : hrm::DatabaseLocation::file(hrm::fileswap::buildingName(
-                                target.filePath(), QStringLiteral("copy")));
+        return fail(io,
+                    QStringLiteral("cannot open %1: the file exists already").arg(target.text()));
+    hrm::DatabaseLocation building = target.isServer()
+                                         ? target
+                                         : hrm::DatabaseLocation::file(hrm::fileswap::buildingName(
+                                               target.filePath(), QStringLiteral("copy")));
     hrm::Database copy(QStringLiteral("hrmctl-copy-target"));
     QString error;
     if (!copy.create(building, &error) && copy.needsPassword() && isatty(STDIN_FILENO)) {

@@ -48,9 +48,9 @@ bool renameOver(const QString& from, const QString& to, QString* error)
 QString buildingName(const QString& target, const QString& purpose)
 {
     for (;;) {
-        const QString name = QStringLiteral("%1.%2-%3.part")
-                                 .arg(target, purpose,
-                                      QString::number(QRandomGenerator::global()->generate(), 16));
+        const QString name =
+            QStringLiteral("%1.%2-%3.part")
+                .arg(target, purpose, QString::number(QRandomGenerator::global()->generate(), 16));
         if (!QFileInfo::exists(name))
             return name;
     }

@@ -141,8 +141,8 @@ std::optional<DrillTarget> turnoverDrill(Database& db, int year, int month, int 
     // The report counts joins, leavings and transfers of those who have left since as well.
     switch (column) {
     case 1:
-        return DrillTarget{
-            {conditions({u"Rzrq>=:_SF and Rzrq<:_ST"_s, *department}), params}, Population::Both};
+        return DrillTarget{{conditions({u"Rzrq>=:_SF and Rzrq<:_ST"_s, *department}), params},
+                           Population::Both};
     case 2:
     case 3: {
         // Counted by the record's own department, as the report counts them.
@@ -288,10 +288,10 @@ std::optional<DrillTarget> dueDrill(Database& db, const QDate& firstMonth, int m
     case DueKind::Contracts:
     case DueKind::Certificates: {
         const QString table = kind == DueKind::Contracts ? u"rs_Htxx"_s : u"rs_Zzxx"_s;
-        return serving({u"Yggh in (select Yggh from %1 where %2)"_s.arg(
-                            table, conditions({u"LzFlag=False"_s, range.arg(u"Dqrq"_s),
-                                               *department})),
-                        params});
+        return serving(
+            {u"Yggh in (select Yggh from %1 where %2)"_s.arg(
+                 table, conditions({u"LzFlag=False"_s, range.arg(u"Dqrq"_s), *department})),
+             params});
     }
     case DueKind::Confirmations:
         return serving({conditions({range.arg(u"Zzrq"_s), *department}), params});
@@ -299,9 +299,8 @@ std::optional<DrillTarget> dueDrill(Database& db, const QDate& firstMonth, int m
         return serving({conditions({u"month(Csrq)=:_SMonth"_s, *department}),
                         {{u"_SMonth"_s, month.month()}}});
     case DueKind::Seniority:
-        return serving(
-            {conditions({u"month(Rzrq)=:_SMonth and year(Rzrq)<:_SYear"_s, *department}),
-             {{u"_SMonth"_s, month.month()}, {u"_SYear"_s, month.year()}}});
+        return serving({conditions({u"month(Rzrq)=:_SMonth and year(Rzrq)<:_SYear"_s, *department}),
+                        {{u"_SMonth"_s, month.month()}, {u"_SYear"_s, month.year()}}});
     }
     return std::nullopt;
 }

@@ -9,8 +9,7 @@ using namespace Qt::Literals::StringLiterals;
 CountedEmployees::CountedEmployees(const stats::DrillTarget& target, const QString& caption,
                                    QWidget* parent)
     : RecordBrowser(config(target, caption), parent)
-{
-}
+{}
 
 BrowserConfig CountedEmployees::config(const stats::DrillTarget& target, const QString& caption)
 {
@@ -24,14 +23,21 @@ BrowserConfig CountedEmployees::config(const stats::DrillTarget& target, const Q
     // Serving and left rows may share a row key: a list of both pages by position instead, and
     // a find, which reads one table, has nothing to search.
     const bool both = target.population == stats::Population::Both;
-    c.table = target.population == stats::Population::Left ? u"rs_Lzyg"_s
-              : both                                       ? QString()
-                                                           : u"rs_Ygxx"_s;
+    switch (target.population) {
+    case stats::Population::Serving:
+        c.table = u"rs_Ygxx"_s;
+        c.gridCaption = u"员工信息列表"_s;
+        break;
+    case stats::Population::Left:
+        c.table = u"rs_Lzyg"_s;
+        c.gridCaption = u"离职员工信息列表"_s;
+        break;
+    case stats::Population::Both:
+        c.gridCaption = u"员工信息列表（在职及离职）"_s;
+        break;
+    }
     c.gridKey = u"frmYgxx_grdYgxx"_s;
     c.gridName = u"grdYgxx"_s;
-    c.gridCaption = both ? u"员工信息列表（在职及离职）"_s
-                    : target.population == stats::Population::Left ? u"离职员工信息列表"_s
-                                                                    : u"员工信息列表"_s;
     c.findFields = employeeFindFields();
     c.firstFindField = 1; // the employee number
     c.findEnabled = !both;

@@ -485,8 +485,8 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
     case Report::Turnover:
         if (row < 0 || row >= 12 || column < 2 || column > 4)
             return std::nullopt;
-        target = stats::turnoverDrill(dmHRM().conn, m_turnoverYear, row + 1,
-                                         m_turnoverDepartment, column - 1, &error);
+        target = stats::turnoverDrill(dmHRM().conn, m_turnoverYear, row + 1, m_turnoverDepartment,
+                                      column - 1, &error);
         what = m_turnover.months[row].month + u' ' +
                m_model->headerData(column, Qt::Horizontal).toString();
         break;
@@ -494,7 +494,7 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
         if (row < 0 || row >= 12 || column < 1 || column > stats::dueKindCount)
             return std::nullopt;
         target = stats::dueDrill(dmHRM().conn, m_dueFrom, row, stats::DueKind(column - 1),
-                                    m_dueDepartment, &error);
+                                 m_dueDepartment, &error);
         what =
             m_due.months[row].month + u' ' + m_model->headerData(column, Qt::Horizontal).toString();
         break;
@@ -504,8 +504,8 @@ std::optional<TfrmTjfx::Drill> TfrmTjfx::drillFor(int row, int column, QString* 
             *why = error;
         return std::nullopt;
     }
-    const QString list = target->population == stats::Population::Serving ? u"员工信息管理"_s
-                                                                          : u"员工名单"_s;
+    const QString list =
+        target->population == stats::Population::Serving ? u"员工信息管理"_s : u"员工名单"_s;
     return Drill{*target, u"%1 — %2：%3"_s.arg(list, title(), what)};
 }
 

@@ -12,8 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 using namespace hrm;
@@ -232,8 +232,8 @@ void tst_DatabaseCopy::hrmctlCopyKilledLeavesNoHalfFile()
     QVERIFY(QDir().mkpath(folder));
     const QString target = folder + u"/DidED.db"_s;
     QProcess p;
-    p.start(QStringLiteral(HRM_HRMCTL), {u"--home"_s, m_home->path(), u"--database"_s, m_source,
-                                         u"copy"_s, u"--to"_s, target});
+    p.start(QStringLiteral(HRM_HRMCTL),
+            {u"--home"_s, m_home->path(), u"--database"_s, m_source, u"copy"_s, u"--to"_s, target});
     QVERIFY(p.waitForStarted());
     QStringList seen;
     while (seen.isEmpty() && p.state() == QProcess::Running) {

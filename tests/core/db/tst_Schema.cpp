@@ -443,7 +443,8 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(db.exec(u"drop table xt_Tips"_s));
     QVERIFY(db.exec(u"delete from xt_Bgsz where bgID='frmKqjl_grdKqjl'"_s));
     // An index added to the schema since, at the same version.
-    QVERIFY(db.exec(u"drop index "_s + schema::indexName(*schema::findTable(u"rs_Ygxx"), u"Csrq"_s)));
+    QVERIFY(
+        db.exec(u"drop index "_s + schema::indexName(*schema::findTable(u"rs_Ygxx"), u"Csrq"_s)));
     QVERIFY(!indexedColumns(db, u"rs_Ygxx"_s).contains(u"csrq"_s));
     const int otherGrids = count(db, u"select count(*) from xt_Bgsz"_s);
 
