@@ -159,28 +159,35 @@ public:
         for (const Run& r : runs) {
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
                 continue;
-            m_real[QString::fromStdString(r.run_name.function_name)] =
-                r.real_accumulated_time / double(r.iterations);
+            const QString name = QString::fromStdString(r.run_name.function_name);
+            m_real[name] = r.real_accumulated_time / double(r.iterations);
+            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
         }
     }
 
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nSummary: report time, its statement alone, report/statement\n");
+        // CPU time beside wall time: the machine the figures come from is shared.
+        std::printf("\nSummary: report wall (CPU) time, its statement alone, report/statement "
+                    "in CPU time\n");
         for (int n : hrm::bench::employeeSizes()) {
             for (const Case& c : cases()) {
-                const double report = m_real.value(u"%1/%2/report"_s.arg(c.name).arg(n));
-                const double floor = m_real.value(u"%1/%2/statement"_s.arg(c.name).arg(n));
-                if (report > 0 && floor > 0)
-                    std::printf("  %-20s %6d employees: %8.2f ms, statement %8.2f ms, %5.2fx\n",
-                                qPrintable(c.name), n, report * 1e3, floor * 1e3, report / floor);
+                const QString report = u"%1/%2/report"_s.arg(c.name).arg(n);
+                const QString floor = u"%1/%2/statement"_s.arg(c.name).arg(n);
+                if (m_cpu.value(report) > 0 && m_cpu.value(floor) > 0)
+                    std::printf("  %-20s %6d employees: %8.2f (%7.2f) ms, statement %8.2f (%7.2f) "
+                                "ms, %5.2fx\n",
+                                qPrintable(c.name), n, m_real.value(report) * 1e3,
+                                m_cpu.value(report) * 1e3, m_real.value(floor) * 1e3,
+                                m_cpu.value(floor) * 1e3, m_cpu.value(report) / m_cpu.value(floor));
             }
         }
     }
 
 private:
     QMap<QString, double> m_real;
+    QMap<QString, double> m_cpu;
 };
 
 } // namespace
