@@ -142,7 +142,7 @@ QList<TableDef> employeeTables()
                     .text({u"Fzjg"_s})
                     .memo({u"eNote"_s})
                     .boolean({u"LzFlag"_s}),
-                {u"Dqrq"_s});
+                {u"Dqrq"_s, u"LzFlag, Dqrq"_s}); // what falls due of serving staff, from the index
 
     // Assessments, title evaluations, rewards and penalties, transfers.
     t << linked(u"rs_Khxx"_s, rowKey,
@@ -223,7 +223,7 @@ QList<TableDef> employeeTables()
                     .text({u"FileDir"_s})
                     .memo({u"eNote"_s})
                     .boolean({u"LzFlag"_s}),
-                {u"Dqrq"_s});
+                {u"Dqrq"_s, u"LzFlag, Dqrq"_s}); // what falls due of serving staff, from the index
     t << linked(u"rs_Htxq"_s, u"XqID"_s,
                 Cols()
                     .link()
