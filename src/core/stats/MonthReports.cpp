@@ -174,11 +174,10 @@ QString datedBucket(const QString& column)
     return u"(year(%1)-:_SYear)*12+month(%1)-:_SMonth"_s.arg(column);
 }
 
-// The month of a yearly date (a birthday) as 0..11 from the first month.
-QString yearlyBucket(const QString& column)
+// A month number (a birthday's) as 0..11 from the first month.
+QString yearlyBucket(const QString& month)
 {
-    return u"case when month(%1)>=:_SMonth then month(%1)-:_SMonth else month(%1)+12-:_SMonth "
-           u"end"_s.arg(column);
+    return u"case when %1>=:_SMonth then %1-:_SMonth else %1+12-:_SMonth end"_s.arg(month);
 }
 
 } // namespace
@@ -203,10 +202,12 @@ std::optional<SqlStatement> dueStatement(Database& db, const QDate& firstMonth, 
                            {extra, u"%1>=:_SFrom and %1<:_STo"_s.arg(column), *department}) +
                u") x"_s;
     };
+    // Dates summed by month before the bucket: month() once a date, the bucket once a month.
     const auto yearly = [&](int kind, const QString& column, const QString& extra) {
-        return u"select %1 as k, "_s.arg(kind) + yearlyBucket(u"d"_s) + u" as b, n from ("_s +
+        return u"select %1 as k, "_s.arg(kind) + yearlyBucket(u"m"_s) +
+               u" as b, n from (select month(d) as m, sum(n) as n from ("_s +
                valueCounts(column, u"rs_Ygxx"_s, {extra, *department}) +
-               u") x where year(d) is not null"_s;
+               u") x group by month(d)) y where m is not null"_s;
     };
     const QStringList parts{
         dated(0, u"rs_Htxx"_s, u"Dqrq"_s, u"LzFlag=False"_s),
