@@ -88,9 +88,10 @@ bool unknownItems(Database& db, const QString& month, QStringList* lines, int* c
                   QString* error)
 {
     Dataset ds(db);
-    ds.setSql(u"select r.Yggh, r.Ygxm, r.Kqxm from kq_Kqjl r where r.Ssyf=:_Ssyf and not exists "
-              "(select 1 from kq_Kqxm x where x.Kqxm=r.Kqxm and x.Xmxh between 1 and 60) "
-              "order by r.Yggh, r.ID"_s);
+    // The item names are read once, not looked up again for every record.
+    ds.setSql(u"select r.Yggh, r.Ygxm, r.Kqxm from kq_Kqjl r where r.Ssyf=:_Ssyf and "
+              "(r.Kqxm is null or r.Kqxm not in (select x.Kqxm from kq_Kqxm x where "
+              "x.Xmxh between 1 and 60 and x.Kqxm is not null)) order by r.Yggh, r.ID"_s);
     ds.bind(u"_Ssyf"_s, month);
     if (!ds.open()) {
         *error = ds.lastError();
@@ -256,32 +257,6 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
         return refused(text);
     }
 
-    if (!zeroRows(db, month, &error))
-        return failed(errorText, error);
-    const auto records = db.scalar(u"select count(*) from kq_Kqjl where Ssyf=:_Ssyf"_s, p, &error);
-    if (!records)
-        return failed(errorText, error);
-    if (records->toInt() == 0) {
-        if (!t.commit(&error))
-            return failed(errorText, error);
-        return done();
-    }
-
-    // A serving employee without a row in the month gets one, as month creation makes it.
-    if (!db.exec(u"insert into kq_Kqhz (Ssyf, Yggh, Ygxm, Ygxb, BmID, Bmmc, Ygzw) "
-                 "select :_Ssyf, y.Yggh, y.Ygxm, y.Ygxb, y.BmID, y.Bmmc, y.Zw from rs_Ygxx y "
-                 "where exists (select 1 from kq_Kqjl r where r.Ssyf=:_Ssyf and r.Yggh=y.Yggh) "
-                 "and not exists (select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and "
-                 "h.Yggh=y.Yggh) order by y.Yggh"_s,
-                 p, &error))
-        return failed(errorText, error);
-    const auto skipped =
-        db.scalar(u"select count(*) from kq_Kqjl r where r.Ssyf=:_Ssyf and not exists "
-                  "(select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and h.Yggh=r.Yggh)"_s,
-                  p, &error);
-    if (!skipped)
-        return failed(errorText, error);
-
     // One name, one column: of items whose names the database holds equal, the first counts.
     QList<Item> items;
     Dataset ds(db);
@@ -293,23 +268,70 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
         items << Item{ds.value(0).toString(), ds.value(1).toInt(), {}};
     ds.close();
 
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString col = column(items.at(i).number);
-        // Set-based: the sums of the item's records grouped by employee, in one statement.
-        if (!db.exec(u"update kq_Kqhz set %1=%1+coalesce((select sum(r.Xmsz) from kq_Kqjl r "
-                     "where r.Ssyf=:_Ssyf and r.Kqxm=:_Kqxm and r.Yggh=kq_Kqhz.Yggh), 0) "
-                     "where Ssyf=:_Ssyf and Yggh in (select Yggh from kq_Kqjl where "
-                     "Ssyf=:_Ssyf and Kqxm=:_Kqxm)"_s.arg(col),
-                     {{u"_Ssyf"_s, month}, {u"_Kqxm"_s, items.at(i).name}}, &error))
-            return failed(errorText, error);
+    // Each step is one statement over the whole month: the month's records are read in the
+    // order of their index by employee, and a summary row is found by month and employee.
+    const int steps = 4;
+    const auto stepDone = [&](int step) {
         if (progress)
-            progress(i + 1, items.size());
+            progress(step, steps);
+    };
+    if (!zeroRows(db, month, &error))
+        return failed(errorText, error);
+    stepDone(1);
+
+    // A serving employee without a row in the month gets one, as month creation makes it.
+    if (!db.exec(u"insert into kq_Kqhz (Ssyf, Yggh, Ygxm, Ygxb, BmID, Bmmc, Ygzw) "
+                 "select :_Ssyf, y.Yggh, y.Ygxm, y.Ygxb, y.BmID, y.Bmmc, y.Zw from rs_Ygxx y "
+                 "where y.Yggh in (select r.Yggh from kq_Kqjl r where r.Ssyf=:_Ssyf) "
+                 "and not exists (select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and "
+                 "h.Yggh=y.Yggh) order by y.Yggh"_s,
+                 p, &error))
+        return failed(errorText, error);
+    stepDone(2);
+
+    // The month's records, and those of employees who still have no row (they have left).
+    Dataset counts(db);
+    counts.setSql(u"select sum(g.n), sum(case when exists (select 1 from kq_Kqhz h "
+                  "where h.Ssyf=:_Ssyf and h.Yggh=g.Yggh) then 0 else g.n end) from "
+                  "(select r.Yggh, count(*) as n from kq_Kqjl r where r.Ssyf=:_Ssyf "
+                  "group by r.Yggh) g"_s);
+    counts.bindAll(p);
+    if (!counts.open() || !counts.next())
+        return failed(errorText, counts.lastError());
+    const int records = counts.value(0).toInt(); // sums of no rows read as NULL, that is 0
+    const int skipped = counts.value(1).toInt();
+    counts.close();
+    stepDone(3);
+
+    if (records > 0 && !items.isEmpty()) {
+        // The sums per employee and item, turned into one column per item, written in one
+        // update joined to the summary rows by month and employee.
+        QStringList sets;
+        QStringList sums;
+        QVariantMap params = p;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QString name = u"_k%1"_s.arg(i);
+            sets << u"%1=s.c%2"_s.arg(column(items.at(i).number)).arg(i);
+            sums << u"coalesce(sum(case when g.Kqxm=:%1 then g.v end), 0) as c%2"_s.arg(name).arg(
+                i);
+            params.insert(name, items.at(i).name);
+        }
+        if (!db.exec(u"update kq_Kqhz set %1 from (select g.Yggh, %2 from (select r.Yggh, "
+                     "r.Kqxm, sum(r.Xmsz) as v from kq_Kqjl r where r.Ssyf=:_Ssyf group by "
+                     "r.Yggh, r.Kqxm) g group by g.Yggh) s where kq_Kqhz.Ssyf=:_Ssyf and "
+                     "kq_Kqhz.Yggh=s.Yggh"_s.arg(sets.join(u", "_s), sums.join(u", "_s)),
+                     params, &error))
+            return failed(errorText, error);
     }
+    stepDone(4);
     if (!t.commit(&error))
         return failed(errorText, error);
+    // Without records the month is zeroed and nothing is said.
+    if (records == 0)
+        return done();
 
-    out = done(u"【%1】月份考勤数据汇总完成！"_s.arg(month), records->toInt() - skipped->toInt());
-    out.skipped = skipped->toInt();
+    out = done(u"【%1】月份考勤数据汇总完成！"_s.arg(month), records - skipped);
+    out.skipped = skipped;
     if (out.skipped > 0)
         out.message +=
             u"\n有 %1 条考勤记录的员工已离职且在该月没有汇总记录，未计入汇总。"_s.arg(out.skipped);
