@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -164,10 +165,20 @@ void sumFloor(benchmark::State& state, hrm::Database& db)
     }
 }
 
+// The loop over this many records at most: its time per record does not grow with the
+// month (the row is found by month and employee), and the whole month takes many minutes at
+// the larger size. The reporter scales the time to the month's records.
+constexpr int LoopSample = 100000;
+
 // The loop the summing replaced: zero the month, then for every record look up the item, open
 // the employee's row and write the column back. Run in one transaction, as a fair reference.
 void sumRecordByRecord(benchmark::State& state, hrm::Database& db)
 {
+    const int total =
+        db.scalar(u"select count(*) from kq_Kqjl where Ssyf=:_Ssyf"_s, {{u"_Ssyf"_s, Month}})
+            .value_or(0)
+            .toInt();
+    int looped = 0;
     for (auto _ : state) {
         db.begin();
         QStringList sets;
@@ -181,7 +192,9 @@ void sumRecordByRecord(benchmark::State& state, hrm::Database& db)
         records.open();
         item.setSql(u"select * from kq_Kqxm where Kqxm=:_Kqxm"_s);
         row.setSql(u"select * from kq_Kqhz where Yggh=:_Yggh and Ssyf=:_Ssyf"_s);
-        while (records.next()) {
+        looped = 0;
+        while (looped < LoopSample && records.next()) {
+            ++looped;
             item.close();
             item.bind(u"_Kqxm"_s, records.value(u"Kqxm"_s));
             item.open();
@@ -197,8 +210,11 @@ void sumRecordByRecord(benchmark::State& state, hrm::Database& db)
             write.bind(u"k"_s, row.value(u"RowKey"_s));
             write.exec();
         }
+        records.close();
         db.commit();
     }
+    state.counters["looped"] = looped;
+    state.counters["scale"] = looped > 0 ? double(total) / looped : 1.0;
 }
 
 void calculate(benchmark::State& state, hrm::Database& db)
@@ -293,8 +309,11 @@ public:
             if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
                 continue;
             const QString name = QString::fromStdString(r.run_name.function_name);
-            m_real[name] = r.real_accumulated_time / double(r.iterations);
-            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
+            // A loop run over a sample of the records counts for all of them.
+            const auto scale = r.counters.find("scale");
+            const double factor = scale == r.counters.end() ? 1.0 : scale->second.value;
+            m_real[name] = r.real_accumulated_time / double(r.iterations) * factor;
+            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations) * factor;
         }
     }
 
