@@ -10,6 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -30,6 +32,66 @@ bool fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
+}
+
+namespace {
+QString serverScript()
+{
+    return QStringLiteral(HRM_SOURCE_DIR "/tests/pg/pgserver");
+}
+} // namespace
+
+Server::~Server()
+{
+    if (m_started)
+        QProcess::execute(serverScript(), {u"stop"_s, runFolder().filePath(u"pg"_s)});
+}
+
+bool Server::ready(QString* error)
+{
+    if (m_admin.isValid())
+        return true;
+    QString url = qEnvironmentVariable("HRM_BENCH_POSTGRES");
+    if (url.isEmpty()) {
+        // The server may run as another user (as root it runs as postgres): it must reach its
+        // folder.
+        const QString folder = runFolder().path();
+        QFile::setPermissions(folder,
+                              QFile::permissions(folder) | QFile::ExeOther | QFile::ReadOther);
+        const QString state = runFolder().filePath(u"pg"_s);
+        if (QProcess::execute(serverScript(), {u"start"_s, state}) != 0)
+            return fail(error, u"the throwaway server did not start"_s);
+        m_started = true;
+        QFile f(state + u"/server.url"_s);
+        if (!f.open(QIODevice::ReadOnly))
+            return fail(error, f.errorString());
+        url = QString::fromUtf8(f.readAll()).trimmed();
+    }
+    m_admin = DatabaseLocation(url);
+    return m_admin.isValid() || fail(error, m_admin.error());
+}
+
+bool Server::newDatabase(const QString& name, DatabaseLocation* where, QString* error)
+{
+    if (!ready(error))
+        return false;
+    Database admin(u"bench-admin"_s);
+    if (!admin.open(m_admin, error))
+        return false;
+    QSqlQuery q(admin.connection());
+    q.exec(u"DROP DATABASE IF EXISTS "_s + name);
+    if (!q.exec(u"CREATE DATABASE "_s + name))
+        return fail(error, q.lastError().text());
+    const QString url = m_admin.text();
+    *where = DatabaseLocation(url.left(url.lastIndexOf(u'/') + 1) + name);
+    where->setPassword(m_admin.password());
+    return true;
+}
+
+Server& server()
+{
+    static Server instance;
+    return instance;
 }
 
 bool makeDemoDatabase(const DatabaseLocation& where, int employees, DemoDatabase* made,

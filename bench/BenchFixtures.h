@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/archive/Cascades.h"
+#include "core/db/DatabaseLocation.h"
 
 #include <QString>
 
@@ -12,7 +13,6 @@ class QTemporaryDir;
 
 namespace hrm {
 class Database;
-class DatabaseLocation;
 } // namespace hrm
 
 // What the benchmarks build their databases with: one temporary folder for the run, demo
@@ -21,6 +21,23 @@ namespace hrm::bench {
 
 // The run's folder; removed at the end.
 QTemporaryDir& runFolder();
+
+// The PostgreSQL server of the run: HRM_BENCH_POSTGRES=postgresql://user@host:port/db names a
+// database whose user may create databases; without it a throwaway server is started as the
+// tests start theirs, and stopped at the end of the run.
+class Server
+{
+public:
+    ~Server();
+    bool ready(QString* error);
+    // A new, empty database on the server (an older one of that name is dropped).
+    bool newDatabase(const QString& name, DatabaseLocation* where, QString* error);
+
+private:
+    DatabaseLocation m_admin;
+    bool m_started = false;
+};
+Server& server();
 
 // `text` into `error`; false.
 bool fail(QString* error, const QString& text);

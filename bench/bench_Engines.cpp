@@ -23,8 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -45,66 +43,7 @@ QTemporaryDir& folder()
     return hrm::bench::runFolder();
 }
 
-// The server for the run: named, or started here and stopped at the end.
-class Server
-{
-public:
-    ~Server()
-    {
-        if (m_started)
-            QProcess::execute(script(), {u"stop"_s, folder().filePath(u"pg"_s)});
-    }
-    bool ready(QString* error)
-    {
-        if (m_admin.isValid())
-            return true;
-        QString url = qEnvironmentVariable("HRM_BENCH_POSTGRES");
-        if (url.isEmpty()) {
-            // The server may run as another user (as root it runs as postgres): it must reach
-            // its folder.
-            QFile::setPermissions(folder().path(), QFile::permissions(folder().path()) |
-                                                       QFile::ExeOther | QFile::ReadOther);
-            const QString state = folder().filePath(u"pg"_s);
-            if (QProcess::execute(script(), {u"start"_s, state}) != 0)
-                return fail(error, u"the throwaway server did not start"_s);
-            m_started = true;
-            QFile f(state + u"/server.url"_s);
-            if (!f.open(QIODevice::ReadOnly))
-                return fail(error, f.errorString());
-            url = QString::fromUtf8(f.readAll()).trimmed();
-        }
-        m_admin = hrm::DatabaseLocation(url);
-        return m_admin.isValid() || fail(error, m_admin.error());
-    }
-    // A new, empty database on the server.
-    bool newDatabase(const QString& name, hrm::DatabaseLocation* where, QString* error)
-    {
-        if (!ready(error))
-            return false;
-        hrm::Database admin(u"bench-admin"_s);
-        if (!admin.open(m_admin, error))
-            return false;
-        QSqlQuery q(admin.connection());
-        q.exec(u"DROP DATABASE IF EXISTS "_s + name);
-        if (!q.exec(u"CREATE DATABASE "_s + name))
-            return fail(error, q.lastError().text());
-        const QString url = m_admin.text();
-        *where = hrm::DatabaseLocation(url.left(url.lastIndexOf(u'/') + 1) + name);
-        where->setPassword(m_admin.password());
-        return true;
-    }
-
-private:
-    static QString script() { return QStringLiteral(HRM_SOURCE_DIR "/tests/pg/pgserver"); }
-    hrm::DatabaseLocation m_admin;
-    bool m_started = false;
-};
-
-Server& server()
-{
-    static Server instance;
-    return instance;
-}
+using hrm::bench::server;
 
 enum class Engine { File, Server };
 

@@ -289,6 +289,7 @@ DemoResult Generator::run(const Progress& progress)
         result.error = error;
         return result;
     }
+    m_db.gatherStatistics();
 
     result.status = DemoResult::Status::Done;
     result.employees = total;

@@ -448,6 +448,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         return failWith(error);
     if (!tx.commit(&error))
         return failWith(error);
+    m_db.gatherStatistics();
     out.status = ImportOutcome::Status::Imported;
     out.rows = done;
     return out;

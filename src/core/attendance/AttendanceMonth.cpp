@@ -4,6 +4,7 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
+#include <QMap>
 #include <QStringList>
 
 #include <cmath>
@@ -74,12 +75,14 @@ bool refuseUnusable(Database& db, const QString& month, MonthResult* out)
     return false;
 }
 
-bool zeroRows(Database& db, const QString& month, QString* error)
+// Sets every column of the month's rows to 0; `condition` ("and ...") narrows the rows.
+bool zeroRows(Database& db, const QString& month, QString* error, const QString& condition = {})
 {
     QStringList sets;
     for (int i = 1; i <= 60; ++i)
         sets << column(i) + u"=0"_s;
-    return db.exec(u"update kq_Kqhz set "_s + sets.join(u", "_s) + u" where Ssyf=:_Ssyf"_s,
+    return db.exec(u"update kq_Kqhz set "_s + sets.join(u", "_s) + u" where Ssyf=:_Ssyf"_s +
+                       condition,
                    {{u"_Ssyf"_s, month}}, error);
 }
 
@@ -88,9 +91,10 @@ bool unknownItems(Database& db, const QString& month, QStringList* lines, int* c
                   QString* error)
 {
     Dataset ds(db);
-    ds.setSql(u"select r.Yggh, r.Ygxm, r.Kqxm from kq_Kqjl r where r.Ssyf=:_Ssyf and not exists "
-              "(select 1 from kq_Kqxm x where x.Kqxm=r.Kqxm and x.Xmxh between 1 and 60) "
-              "order by r.Yggh, r.ID"_s);
+    // The item names are read once, not looked up again for every record.
+    ds.setSql(u"select r.Yggh, r.Ygxm, r.Kqxm from kq_Kqjl r where r.Ssyf=:_Ssyf and "
+              "(r.Kqxm is null or r.Kqxm not in (select x.Kqxm from kq_Kqxm x where "
+              "x.Xmxh between 1 and 60 and x.Kqxm is not null)) order by r.Yggh, r.ID"_s);
     ds.bind(u"_Ssyf"_s, month);
     if (!ds.open()) {
         *error = ds.lastError();
@@ -111,6 +115,94 @@ struct Item
     int number = 0;
     QString formula;
 };
+
+// What summing a month will meet, from one pass over the month's records grouped by employee.
+struct MonthSurvey
+{
+    int records = 0;
+    int unknown = 0;   // records whose item has no summary column
+    int skipped = 0;   // records of employees with no row in the month who are not serving
+    int rowsToAdd = 0; // serving employees with records but no row in the month
+    int withRow = 0;   // employees with records and a row in the month
+    int rows = 0;      // summary rows of the month
+};
+
+bool surveyMonth(Database& db, const QString& month, MonthSurvey* out, QString* error)
+{
+    const QString hasRow =
+        u"exists (select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and h.Yggh=e.Yggh)"_s;
+    const QString serving = u"exists (select 1 from rs_Ygxx y where y.Yggh=e.Yggh)"_s;
+    Dataset ds(db);
+    ds.setSql(
+        u"select sum(e.n), sum(e.unknown), sum(case when %1 or %2 then 0 else e.n end), "
+        "sum(case when %1 then 0 when %2 then 1 else 0 end), sum(case when %1 then 1 else 0 end), "
+        "(select count(*) from kq_Kqhz where Ssyf=:_Ssyf) from (select g.Yggh, sum(g.n) as n, "
+        "sum(case when g.Kqxm is null or g.Kqxm not in (select x.Kqxm from kq_Kqxm x where "
+        "x.Xmxh between 1 and 60 and x.Kqxm is not null) then g.n else 0 end) as unknown "
+        "from (select r.Yggh, r.Kqxm, count(*) as n from kq_Kqjl r where r.Ssyf=:_Ssyf "
+        "group by r.Yggh, r.Kqxm) g group by g.Yggh) e"_s.arg(hasRow, serving));
+    ds.bind(u"_Ssyf"_s, month);
+    if (!ds.open() || !ds.next()) {
+        *error = ds.lastError();
+        return false;
+    }
+    // Sums over no records read as NULL, that is 0.
+    out->records = ds.value(0).toInt();
+    out->unknown = ds.value(1).toInt();
+    out->skipped = ds.value(2).toInt();
+    out->rowsToAdd = ds.value(3).toInt();
+    out->withRow = ds.value(4).toInt();
+    out->rows = ds.value(5).toInt();
+    return true;
+}
+
+// The month's sums per employee and item, turned into one column per item, written in one
+// update joined to the summary rows by month and employee. Every column of a row with records
+// is written: those of no item get 0.
+bool writeSums(Database& db, const QString& month, QString* error)
+{
+    // One name, one column: of items whose names the database holds equal, the first counts.
+    // Items may share a column; their records add up in it.
+    QMap<int, QStringList> itemsByColumn;
+    Dataset ds(db);
+    ds.setSql(u"select Kqxm, Xmxh from kq_Kqxm where RowKey in (select min(RowKey) from kq_Kqxm "
+              "where Xmxh between 1 and 60 group by Kqxm)"_s);
+    if (!ds.open()) {
+        *error = ds.lastError();
+        return false;
+    }
+    while (ds.next())
+        itemsByColumn[ds.value(1).toInt()] << ds.value(0).toString();
+    ds.close();
+
+    QStringList sets;
+    QStringList sums;
+    QVariantMap params{{u"_Ssyf"_s, month}};
+    for (int i = 1; i <= 60; ++i) {
+        const QStringList names = itemsByColumn.value(i);
+        if (names.isEmpty()) {
+            sets << column(i) + u"=0"_s;
+            continue;
+        }
+        QStringList placeholders;
+        for (qsizetype n = 0; n < names.size(); ++n) {
+            const QString name = u"_k%1_%2"_s.arg(i).arg(n);
+            placeholders << u':' + name;
+            params.insert(name, names.at(n));
+        }
+        sets << u"%1=s.c%2"_s.arg(column(i)).arg(i);
+        sums << u"coalesce(sum(case when g.Kqxm in (%1) then g.v end), 0) as c%2"_s
+                    .arg(placeholders.join(u", "_s))
+                    .arg(i);
+    }
+    return db.exec(
+        u"update kq_Kqhz set %1 from (select g.Yggh%2 from (select r.Yggh, r.Kqxm, "
+        "sum(r.Xmsz) as v from kq_Kqjl r where r.Ssyf=:_Ssyf group by r.Yggh, "
+        "r.Kqxm) g group by g.Yggh) s where kq_Kqhz.Ssyf=:_Ssyf and "
+        "kq_Kqhz.Yggh=s.Yggh"_s.arg(sets.join(u", "_s),
+                                    sums.isEmpty() ? QString() : u", "_s + sums.join(u", "_s)),
+        params, error);
+}
 
 } // namespace
 
@@ -242,13 +334,25 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
         return out;
     QString error;
     const QVariantMap p{{u"_Ssyf"_s, month}};
+    // Each step is one statement over the whole month: records are read through their index
+    // by month and employee, a summary row is found by month and employee, and nothing is
+    // looked up once per record.
+    const int steps = 4;
+    const auto stepDone = [&](int step) {
+        if (progress)
+            progress(step, steps);
+    };
 
-    // Every record must name an item before anything is written.
-    QStringList unknown;
-    int unknownCount = 0;
-    if (!unknownItems(db, month, &unknown, &unknownCount, &error))
+    MonthSurvey survey;
+    if (!surveyMonth(db, month, &survey, &error))
         return failed(errorText, error);
-    if (unknownCount > 0) {
+    stepDone(1);
+    // Every record must name an item before anything is written.
+    if (survey.unknown > 0) {
+        QStringList unknown;
+        int unknownCount = 0;
+        if (!unknownItems(db, month, &unknown, &unknownCount, &error))
+            return failed(errorText, error);
         QString text = u"以下 %1 条考勤记录的考勤项目不存在，数据没有汇总：\n"_s.arg(unknownCount) +
                        unknown.join(u'\n');
         if (unknownCount > unknown.size())
@@ -256,60 +360,37 @@ MonthResult sumMonth(Database& db, const QString& month, const Progress& progres
         return refused(text);
     }
 
-    if (!zeroRows(db, month, &error))
+    // Rows with records get every column from the update below; the others are zeroed here.
+    // When the month has as many rows as employees with records and rows, there are none.
+    if (survey.rows != survey.withRow &&
+        !zeroRows(db, month, &error,
+                  u" and not exists (select 1 from kq_Kqjl r where "
+                  "r.Ssyf=:_Ssyf and r.Yggh=kq_Kqhz.Yggh)"_s))
         return failed(errorText, error);
-    const auto records = db.scalar(u"select count(*) from kq_Kqjl where Ssyf=:_Ssyf"_s, p, &error);
-    if (!records)
-        return failed(errorText, error);
-    if (records->toInt() == 0) {
-        if (!t.commit(&error))
-            return failed(errorText, error);
-        return done();
-    }
+    stepDone(2);
 
     // A serving employee without a row in the month gets one, as month creation makes it.
-    if (!db.exec(u"insert into kq_Kqhz (Ssyf, Yggh, Ygxm, Ygxb, BmID, Bmmc, Ygzw) "
+    if (survey.rowsToAdd > 0 &&
+        !db.exec(u"insert into kq_Kqhz (Ssyf, Yggh, Ygxm, Ygxb, BmID, Bmmc, Ygzw) "
                  "select :_Ssyf, y.Yggh, y.Ygxm, y.Ygxb, y.BmID, y.Bmmc, y.Zw from rs_Ygxx y "
-                 "where exists (select 1 from kq_Kqjl r where r.Ssyf=:_Ssyf and r.Yggh=y.Yggh) "
+                 "where y.Yggh in (select r.Yggh from kq_Kqjl r where r.Ssyf=:_Ssyf) "
                  "and not exists (select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and "
                  "h.Yggh=y.Yggh) order by y.Yggh"_s,
                  p, &error))
         return failed(errorText, error);
-    const auto skipped =
-        db.scalar(u"select count(*) from kq_Kqjl r where r.Ssyf=:_Ssyf and not exists "
-                  "(select 1 from kq_Kqhz h where h.Ssyf=:_Ssyf and h.Yggh=r.Yggh)"_s,
-                  p, &error);
-    if (!skipped)
+    stepDone(3);
+
+    if (survey.records > 0 && !writeSums(db, month, &error))
         return failed(errorText, error);
-
-    // One name, one column: of items whose names the database holds equal, the first counts.
-    QList<Item> items;
-    Dataset ds(db);
-    ds.setSql(u"select Kqxm, Xmxh from kq_Kqxm where RowKey in (select min(RowKey) from kq_Kqxm "
-              "where Xmxh between 1 and 60 group by Kqxm) order by Xmxh"_s);
-    if (!ds.open())
-        return failed(errorText, ds.lastError());
-    while (ds.next())
-        items << Item{ds.value(0).toString(), ds.value(1).toInt(), {}};
-    ds.close();
-
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString col = column(items.at(i).number);
-        // Set-based: the sums of the item's records grouped by employee, in one statement.
-        if (!db.exec(u"update kq_Kqhz set %1=%1+coalesce((select sum(r.Xmsz) from kq_Kqjl r "
-                     "where r.Ssyf=:_Ssyf and r.Kqxm=:_Kqxm and r.Yggh=kq_Kqhz.Yggh), 0) "
-                     "where Ssyf=:_Ssyf and Yggh in (select Yggh from kq_Kqjl where "
-                     "Ssyf=:_Ssyf and Kqxm=:_Kqxm)"_s.arg(col),
-                     {{u"_Ssyf"_s, month}, {u"_Kqxm"_s, items.at(i).name}}, &error))
-            return failed(errorText, error);
-        if (progress)
-            progress(i + 1, items.size());
-    }
+    stepDone(4);
     if (!t.commit(&error))
         return failed(errorText, error);
+    // Without records the month is zeroed and nothing is said.
+    if (survey.records == 0)
+        return done();
 
-    out = done(u"【%1】月份考勤数据汇总完成！"_s.arg(month), records->toInt() - skipped->toInt());
-    out.skipped = skipped->toInt();
+    out = done(u"【%1】月份考勤数据汇总完成！"_s.arg(month), survey.records - survey.skipped);
+    out.skipped = survey.skipped;
     if (out.skipped > 0)
         out.message +=
             u"\n有 %1 条考勤记录的员工已离职且在该月没有汇总记录，未计入汇总。"_s.arg(out.skipped);

@@ -54,10 +54,10 @@ MonthResult setMonthLocked(Database& db, const QString& month, bool locked);
 MonthResult zeroMonth(Database& db, const QString& month);
 
 // Zeroes the month and adds up its attendance records per employee and item into the items'
-// columns, one statement per item. Refused, changing nothing, when the month is locked or a
-// record names no item. A record whose employee has no row in the month: a serving employee
-// gets the row as month creation would make it; otherwise the record is left out and counted
-// in `skipped`. `progress` hears of each item summed.
+// columns: one aggregate over the month's records, written in one update. Refused, changing
+// nothing, when the month is locked or a record names no item. A record whose employee has no
+// row in the month: a serving employee gets the row as month creation would make it; otherwise
+// the record is left out and counted in `skipped`. `progress` hears of each step done.
 MonthResult sumMonth(Database& db, const QString& month, const Progress& progress = {});
 
 // Evaluates the calculated items' formulas for every summary row of the month, in item number

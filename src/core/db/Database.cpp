@@ -99,6 +99,11 @@ void Database::close()
         if (db.isOpen()) {
             if (m_depth > 0)
                 db.rollback();
+            // Best effort: statistics only steer the planner.
+            QSqlQuery q(db);
+            for (const QString& sql : m_engine->closingStatements())
+                q.exec(sql);
+            q.finish();
             db.close();
         }
     }
@@ -125,6 +130,19 @@ bool Database::exec(const QString& jetSql, const QVariantMap& params, QString* e
     }
     if (rowsAffected)
         *rowsAffected = ds.rowsAffected();
+    return true;
+}
+
+bool Database::gatherStatistics(QString* error)
+{
+    QSqlQuery q(connection());
+    for (const QString& sql : m_engine->statisticsStatements()) {
+        if (!q.exec(sql)) {
+            if (error)
+                *error = engineErrorText(q.lastError());
+            return false;
+        }
+    }
     return true;
 }
 

@@ -57,6 +57,11 @@ public:
     std::optional<QVariant> scalar(const QString& jetSql, const QVariantMap& params = {},
                                    QString* error = nullptr);
 
+    // Brings the planner's statistics up to date after a bulk load (import, copy, migration,
+    // demo data), so that the plans of later statements fit the data's size. The rows are
+    // committed already, so a failure here is reported but changes nothing.
+    bool gatherStatistics(QString* error = nullptr);
+
     bool tableExists(const QString& table) const;
     QStringList columnsOf(const QString& table) const; // as stored, in order
 

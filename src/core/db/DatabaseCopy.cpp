@@ -227,6 +227,7 @@ bool copyDatabase(Database& source, Database& target, QList<CopiedTable>* copied
     }
     if (!transaction.commit(error))
         return false;
+    target.gatherStatistics();
     if (copied)
         *copied = counts;
     return true;

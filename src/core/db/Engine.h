@@ -68,8 +68,12 @@ public:
     }
     QString keyColumn(const QString& name) const { return name + u' ' + schemaTerms().keySuffix; }
     virtual QStringList schemaPreamble() const = 0; // before the tables of a schema
-    virtual QString indexNamesQuery() const = 0;    // one column: index names
-    virtual QString userTablesQuery() const = 0;    // one column: table names
+    // Gather the planner's statistics of the whole database, after a bulk load.
+    virtual QStringList statisticsStatements() const { return {QStringLiteral("ANALYZE")}; }
+    // Run before the connection closes (the file engine refreshes statistics that went stale).
+    virtual QStringList closingStatements() const { return {}; }
+    virtual QString indexNamesQuery() const = 0; // one column: index names
+    virtual QString userTablesQuery() const = 0; // one column: table names
     // Long text that once compared with regard to case compares without, in place.
     virtual bool makeLongTextCaseInsensitive(Database& db, const TableDef& table,
                                              QString* error) const = 0;

@@ -41,7 +41,8 @@ namespace schema {
 int currentVersion()
 {
     // 2: long text compares without regard to case, as the rest of the text does.
-    return 2;
+    // 3: the attendance summary is indexed by month and employee (added by the upgrade).
+    return 3;
 }
 
 const TableDef* findTable(QStringView name)

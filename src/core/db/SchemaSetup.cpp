@@ -357,6 +357,15 @@ static bool upgradeTables(Database& db, QString* error)
         if (!run(db, sql, error))
             return false;
     }
+    // Version 3 finds a month's records and summary rows by month and employee; the indexes
+    // these replace would only slow down writing.
+    if (version < 3) {
+        for (const QString& index :
+             {u"ix_kq_Kqjl_Ssyf"_s, u"ix_kq_Kqjl_Ssyf_Kqxm_Yggh"_s, u"ix_kq_Kqhz_Ssyf"_s}) {
+            if (!run(db, u"DROP INDEX IF EXISTS "_s + index, error))
+                return false;
+        }
+    }
     if (version < 2) {
         for (const TableDef& t : schema::tables()) {
             if (!created.contains(t.name.toLower()) && !collateLongText(db, t, error))

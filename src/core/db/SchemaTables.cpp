@@ -318,14 +318,16 @@ QList<TableDef> employeeTables()
                     .date({u"Ksrq"_s, u"Jsrq"_s, u"Kqrq"_s})
                     .text({u"Ssyf"_s})
                     .memo({u"eNote"_s}),
-                // The summing reads a month's records item by item, employee by employee.
-                {u"Ssyf"_s, u"Ssyf, Kqxm, Yggh"_s});
+                // The summing reads a month's records employee by employee, item by item;
+                // the month alone is this index's first column.
+                {u"Ssyf, Yggh, Kqxm"_s});
     Cols summary;
     summary.text({u"Ssyf"_s}).boolean({u"Sd"_s}).link();
     // A summary row holds 0 until the month is first summed.
     for (int i = 1; i <= 60; ++i)
         summary.add(T::Float, {u"Kq%1"_s.arg(i)}, 0.0);
-    t << linked(u"kq_Kqhz"_s, rowKey, summary, {u"Ssyf"_s});
+    // A month's steps find an employee's summary row by month and employee.
+    t << linked(u"kq_Kqhz"_s, rowKey, summary, {u"Ssyf, Yggh"_s});
     return t;
 }
 

@@ -133,6 +133,16 @@ public:
         return terms;
     }
     QStringList schemaPreamble() const override { return {}; }
+    // A bounded sample per index keeps this quick at any size; the engine's advice for
+    // long-lived connections is to run its optimize step before closing.
+    QStringList statisticsStatements() const override
+    {
+        return {u"PRAGMA analysis_limit=1000"_s, u"ANALYZE"_s};
+    }
+    QStringList closingStatements() const override
+    {
+        return {u"PRAGMA analysis_limit=1000"_s, u"PRAGMA optimize"_s};
+    }
     QString indexNamesQuery() const override
     {
         return u"SELECT name FROM sqlite_master WHERE type = 'index'"_s;

@@ -532,9 +532,10 @@ bool migrate(Source& source, Database& db, MigrationReport* report, QString* err
         return false;
     }
     Copier copier(source, db, r, progress);
-    if (!copier.run(error))
+    if (!copier.run(error) || !transaction.commit(error))
         return false;
-    return transaction.commit(error);
+    db.gatherStatistics();
+    return true;
 }
 
 bool migrateTo(Source& source, const DatabaseLocation& where, MigrationReport* report,

@@ -36,6 +36,7 @@ private slots:
     void summingEqualsAddingByHandAndRepeats();
     void summingRefusesUnknownItemsChangingNothing();
     void summingAddsRowsForServingAndSkipsLeft();
+    void summingMatchesWithoutRegardToCase();
     void calculationOrderAndMeanings();
     void calculationFailurePartWayChangesNothing();
     void calculationStopsOnRowsItCannotEvaluate();
@@ -466,6 +467,7 @@ void tst_Attendance::summingEqualsAddingByHandAndRepeats()
 {
     employee(u"001"_s, u"张三"_s);
     employee(u"002"_s, u"李四"_s);
+    employee(u"003"_s, u"王五"_s); // no records
     item(1, u"出勤"_s);
     item(2, u"事假"_s);
     item(5, u"隐藏项"_s);
@@ -493,6 +495,8 @@ void tst_Attendance::summingEqualsAddingByHandAndRepeats()
         QCOMPARE(value(u"002"_s, 5), 3.0);
         QCOMPARE(value(u"002"_s, 9), 4.0);
         QCOMPARE(value(u"001"_s, 40), 0.0);
+        QCOMPARE(value(u"003"_s, 40), 0.0);
+        exec(u"update kq_Kqhz set Kq40=7"_s);
     }
     // Without records the month is zeroed and nothing is said.
     exec(u"delete from kq_Kqjl"_s);
@@ -535,6 +539,33 @@ void tst_Attendance::summingAddsRowsForServingAndSkipsLeft()
     QCOMPARE(value(u"002"_s, 1), 2.0);
     QCOMPARE(scalar(u"select Ygxm from kq_Kqhz where Yggh='002'"_s), u"新人"_s);
     QCOMPARE(scalar(u"select count(*) from kq_Kqhz where Yggh='L9'"_s), 0);
+}
+
+// Numbers and item names match as the text columns compare; an empty value adds nothing; of two
+// items whose names differ only in case the first one counts; items that share a column add up
+// in it.
+void tst_Attendance::summingMatchesWithoutRegardToCase()
+{
+    employee(u"A01"_s, u"张三"_s);
+    item(1, u"OT"_s);
+    item(2, u"ot"_s);
+    item(3, u"出勤"_s);
+    item(4, u"迟到"_s);
+    item(4, u"早退"_s);
+    QVERIFY(createMonth(*m_db, u"2024-03"_s).ok());
+    record(u"a01"_s, u"Ot"_s, 2);
+    record(u"A01"_s, u"OT"_s, 0.5);
+    record(u"A01"_s, u"迟到"_s, 1);
+    record(u"A01"_s, u"早退"_s, 2);
+    exec(u"insert into kq_Kqjl (Yggh, Kqxm, Ssyf) values ('A01', '出勤', '2024-03')"_s);
+    const MonthResult r = sumMonth(*m_db, u"2024-03"_s);
+    QVERIFY2(r.ok(), qPrintable(r.message + r.detail));
+    QCOMPARE(r.rows, 5);
+    QCOMPARE(r.skipped, 0);
+    QCOMPARE(value(u"A01"_s, 1), 2.5);
+    QCOMPARE(value(u"A01"_s, 2), 0.0);
+    QCOMPARE(value(u"A01"_s, 4), 3.0);
+    QCOMPARE(scalar(u"select count(*) from kq_Kqhz where Ssyf='2024-03' and Kq3 is null"_s), 0);
 }
 
 void tst_Attendance::calculationOrderAndMeanings()

@@ -486,6 +486,23 @@ void tst_Schema::checkAndUpgrade()
     QVERIFY(count(db, u"select LzID from rs_Lzxx where Yggh = '009'"_s) > deleted);
     QVERIFY(!db.tableExists(u"rs_Lzxx_v1"_s));
 
+    // A version 2 file found attendance rows by month alone: the upgrade indexes them by month
+    // and employee and drops what the new indexes replace.
+    QVERIFY(db.exec(u"drop index ix_kq_Kqhz_Ssyf_Yggh"_s));
+    QVERIFY(db.exec(u"create index ix_kq_Kqhz_Ssyf on kq_Kqhz (Ssyf)"_s));
+    QVERIFY(db.exec(u"create index ix_kq_Kqjl_Ssyf_Kqxm_Yggh on kq_Kqjl (Ssyf, Kqxm, Yggh)"_s));
+    QVERIFY(db.exec(u"update xt_Version set Version = 2"_s));
+    QVERIFY2(upgradeSchema(db, &error), qPrintable(error));
+    QCOMPARE(databaseSchemaVersion(db), schema::currentVersion());
+    QSet<QString> indexes;
+    QSqlQuery names(db.connection());
+    QVERIFY(names.exec(db.engine().indexNamesQuery()));
+    while (names.next())
+        indexes.insert(names.value(0).toString().toLower());
+    QVERIFY(indexes.contains(u"ix_kq_kqhz_ssyf_yggh"_s));
+    QVERIFY(!indexes.contains(u"ix_kq_kqhz_ssyf"_s));
+    QVERIFY(!indexes.contains(u"ix_kq_kqjl_ssyf_kqxm_yggh"_s));
+
     // A file from a newer program is refused, and so is a file of some other program.
     QVERIFY(db.exec(u"update xt_Version set Version=%1"_s.arg(schema::currentVersion() + 1)));
     QVERIFY(!checkSchema(db, &error));
