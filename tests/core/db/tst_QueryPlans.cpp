@@ -123,11 +123,15 @@ QHash<QString, QString> tableAliases(const QString& sql)
 bool keyedSearch(const QString& detail, const QString& table)
 {
     static const QRegularExpression constraint(u"\\((.*)\\)$"_s);
-    const QString terms = constraint.match(detail).captured(1).toLower();
-    if (terms.contains(u"rowid="_s) || terms.contains(u"yggh="_s))
-        return true;
+    const QString terms = constraint.match(detail).captured(1);
     const TableDef* t = schema::findTable(table);
-    return t && terms.contains(t->key.toLower() + u'=');
+    QStringList keys{u"rowid"_s, u"Yggh"_s};
+    if (t)
+        keys << t->key;
+    // Whole names: "BmID=?" does not single out a row of a table keyed by "ID".
+    const QRegularExpression keyed(u"\\b(%1)=\\?"_s.arg(keys.join(u'|')),
+                                   QRegularExpression::CaseInsensitiveOption);
+    return keyed.match(terms).hasMatch();
 }
 
 // The faults of one plan: a table that grows with the employees scanned, or searched by a
@@ -306,7 +310,7 @@ void tst_QueryPlans::faultsAreFoundInPlans()
          "kq_Kqhz h where h.Ssyf=? and h.Bmmc=r.Bmmc)"_s,
          true},
         // A join's inner loop that reads a whole department per record.
-        {u"select * from kq_Kqjl r join kq_Kqhz h on h.BmID=r.BmID"_s, true},
+        {u"select * from kq_Kqhz h join kq_Kqjl r on r.BmID=h.BmID"_s, true},
         // Found by month and employee.
         {u"select count(*) from kq_Kqjl r where r.Ssyf=? and not exists (select 1 from "
          "kq_Kqhz h where h.Ssyf=? and h.Yggh=r.Yggh)"_s,
