@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace hrm {
 
 namespace {
@@ -163,6 +165,15 @@ QString BrowserStatement::orderPart() const
 
 SqlStatement BrowserStatement::statement() const
 {
+    SqlStatement st = unorderedStatement();
+    const QString order = orderPart();
+    if (!order.isEmpty())
+        st.sql += u'\n' + order;
+    return st;
+}
+
+SqlStatement BrowserStatement::unorderedStatement() const
+{
     SqlStatement st;
     if (m_find) {
         st.sql = m_findSql;
@@ -175,9 +186,6 @@ SqlStatement BrowserStatement::statement() const
             st.params.insert(QStringLiteral("_Equals"), m_equalsValue);
     }
     st.params.insert(m_conditionParams);
-    const QString order = orderPart();
-    if (!order.isEmpty())
-        st.sql += u'\n' + order;
     return st;
 }
 
@@ -205,12 +213,32 @@ SqlStatement BrowserStatement::countStatement() const
     return st;
 }
 
+// Page bounds and row keys are whole numbers from the program, not from the user: written into
+// the statement, they leave a statement without parameters, which a server runs in one round
+// trip where a prepared one takes three (prepare, run, release).
+namespace {
+
+QString pageBounds(qint64 offset, int count)
+{
+    return QStringLiteral("\nlimit %1 offset %2").arg(count).arg(offset);
+}
+
+// The key as a number whose text gives it back exactly; none for any other value.
+std::optional<qlonglong> wholeNumber(const QVariant& key)
+{
+    bool ok = false;
+    const qlonglong n = key.toLongLong(&ok);
+    if (!ok || QString::number(n) != key.toString())
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
 SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int count) const
 {
     SqlStatement st = orderedStatement(keyOrdinal);
-    st.sql += QStringLiteral("\nlimit :_PageCount offset :_PageStart");
-    st.params.insert(QStringLiteral("_PageCount"), count);
-    st.params.insert(QStringLiteral("_PageStart"), offset);
+    st.sql += pageBounds(offset, count);
     return st;
 }
 
@@ -221,9 +249,7 @@ SqlStatement BrowserStatement::pageKeysStatement(const QString& keyColumn, int k
         return {};
     SqlStatement st = orderedStatement(keyOrdinal);
     st.sql = QStringLiteral("select listed.%1 from (").arg(keyColumn) + st.sql +
-             QStringLiteral(") listed\nlimit :_PageCount offset :_PageStart");
-    st.params.insert(QStringLiteral("_PageCount"), count);
-    st.params.insert(QStringLiteral("_PageStart"), offset);
+             QStringLiteral(") listed") + pageBounds(offset, count);
     return st;
 }
 
@@ -233,13 +259,17 @@ SqlStatement BrowserStatement::rowsStatement(const QString& keyColumn,
     if (!isPlainIdentifier(keyColumn) || keys.isEmpty())
         return {};
     SqlStatement st = statement();
-    QStringList names;
+    QStringList items;
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        names << QStringLiteral(":_Key%1").arg(i);
-        st.params.insert(QStringLiteral("_Key%1").arg(i), keys.at(i));
+        if (const std::optional<qlonglong> n = wholeNumber(keys.at(i))) {
+            items << QString::number(*n);
+        } else {
+            items << QStringLiteral(":_Key%1").arg(i);
+            st.params.insert(QStringLiteral("_Key%1").arg(i), keys.at(i));
+        }
     }
     st.sql = QStringLiteral("select listed.* from (") + st.sql +
-             QStringLiteral(") listed where listed.%1 in (%2)").arg(keyColumn, names.join(u','));
+             QStringLiteral(") listed where listed.%1 in (%2)").arg(keyColumn, items.join(u','));
     return st;
 }
 
@@ -248,6 +278,16 @@ SqlStatement BrowserStatement::positionStatement(const QString& keyColumn, int k
 {
     if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
         return {};
+    if (m_sortColumn.isEmpty() && (m_find || m_order.isEmpty())) {
+        // In the key's order the position is the count of smaller keys, which an index
+        // answers without numbering or even reading the rows.
+        SqlStatement st = unorderedStatement();
+        st.sql = QStringLiteral("select (select count(*) from (%2) listed where listed.%1<held.%1) "
+                                "from (%2) held where held.%1=:_ListedKey")
+                     .arg(keyColumn, st.sql);
+        st.params.insert(QStringLiteral("_ListedKey"), key);
+        return st;
+    }
     SqlStatement st = orderedStatement(keyOrdinal);
     // The rows are numbered as the ordered statement gives them, which is the pages' order.
     st.sql = QStringLiteral("select numbered._Pos from (select listed.%1 as _Key, "

@@ -125,6 +125,7 @@ public:
     static QChar likeEscape() { return u'!'; }
 
 private:
+    SqlStatement unorderedStatement() const;
     SqlStatement orderedStatement(int keyOrdinal) const;
 
     QString m_select;

@@ -93,9 +93,11 @@ Cols masterColumns()
 QList<TableDef> employeeTables()
 {
     QList<TableDef> t;
-    // The find panel's contains-finds read these narrow indexes rather than the table.
+    // The find panel's contains-finds read these narrow indexes rather than the table; the
+    // list sorted by name reads its first screen (name, then key) from the last one.
     t << linked(u"rs_Ygxx"_s, rowKey, masterColumns(),
-                {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s})
+                {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s,
+                 u"Ygxm, RowKey"_s})
       << linked(u"rs_Lzyg"_s, rowKey, masterColumns());
 
     // Archive sub-records.
