@@ -5,8 +5,6 @@
 
 #include <QRegularExpression>
 
-#include <optional>
-
 namespace hrm {
 
 namespace {
@@ -213,24 +211,14 @@ SqlStatement BrowserStatement::countStatement() const
     return st;
 }
 
-// Page bounds and row keys are whole numbers from the program, not from the user: written into
-// the statement, they leave a statement without parameters, which a server runs in one round
-// trip where a prepared one takes three (prepare, run, release).
+// Page bounds are whole numbers from the program, not from the user: written into the
+// statement, they leave a list without parameters of its own a statement that a server runs in
+// one round trip, where a prepared one takes three (prepare, run, release).
 namespace {
 
 QString pageBounds(qint64 offset, int count)
 {
     return QStringLiteral("\nlimit %1 offset %2").arg(count).arg(offset);
-}
-
-// The key as a number whose text gives it back exactly; none for any other value.
-std::optional<qlonglong> wholeNumber(const QVariant& key)
-{
-    bool ok = false;
-    const qlonglong n = key.toLongLong(&ok);
-    if (!ok || QString::number(n) != key.toString())
-        return std::nullopt;
-    return n;
 }
 
 } // namespace
@@ -242,34 +230,20 @@ SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int 
     return st;
 }
 
-SqlStatement BrowserStatement::pageKeysStatement(const QString& keyColumn, int keyOrdinal,
+SqlStatement BrowserStatement::pageRowsStatement(const QString& keyColumn, int keyOrdinal,
                                                  qint64 offset, int count) const
 {
     if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
         return {};
-    SqlStatement st = orderedStatement(keyOrdinal);
-    st.sql = QStringLiteral("select listed.%1 from (").arg(keyColumn) + st.sql +
-             QStringLiteral(") listed") + pageBounds(offset, count);
-    return st;
-}
-
-SqlStatement BrowserStatement::rowsStatement(const QString& keyColumn,
-                                             const QVariantList& keys) const
-{
-    if (!isPlainIdentifier(keyColumn) || keys.isEmpty())
-        return {};
-    SqlStatement st = statement();
-    QStringList items;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        if (const std::optional<qlonglong> n = wholeNumber(keys.at(i))) {
-            items << QString::number(*n);
-        } else {
-            items << QStringLiteral(":_Key%1").arg(i);
-            st.params.insert(QStringLiteral("_Key%1").arg(i), keys.at(i));
-        }
-    }
-    st.sql = QStringLiteral("select listed.* from (") + st.sql +
-             QStringLiteral(") listed where listed.%1 in (%2)").arg(keyColumn, items.join(u','));
+    // The page's keys first, sorted with the sort columns only (the subquery with its limit
+    // is computed on its own), then the rows with those keys, in the keys' order.
+    const SqlStatement ordered = orderedStatement(keyOrdinal);
+    SqlStatement st = unorderedStatement();
+    st.sql = QStringLiteral("select listed.* from (%2) listed inner join (select paged.%1 as "
+                            "_PageKey, row_number() over () as _PageRow from (select sorted.%1 "
+                            "from (%3) sorted%4) paged) page on listed.%1=page._PageKey\n"
+                            "order by page._PageRow")
+                 .arg(keyColumn, st.sql, ordered.sql, pageBounds(offset, count));
     return st;
 }
 
