@@ -72,7 +72,9 @@ ArchiveCase archiveCase(const char* name)
             listCase(state, db, false);
         };
     if (n == u"list_floor")
-        return [](benchmark::State& state, Database& db, const TManBaseInfo&) { listFloorCase(state, db); };
+        return [](benchmark::State& state, Database& db, const TManBaseInfo&) {
+            listFloorCase(state, db);
+        };
     return [](benchmark::State& state, Database& db, const TManBaseInfo&) {
         listCase(state, db, true);
     };

@@ -298,12 +298,14 @@ public:
             const QStringList parts = it.key().split(u'/');
             if (parts.size() != 3 || !parts.at(0).endsWith(u"_floor"_s))
                 continue;
-            const QString of = QStringList{parts.at(0).chopped(6), parts.at(1), parts.at(2)}.join(u'/');
+            const QString of =
+                QStringList{parts.at(0).chopped(6), parts.at(1), parts.at(2)}.join(u'/');
             if (!m_real.contains(of))
                 continue;
             std::printf("  %-32s %9.3f (%9.3f)  floor %9.3f (%9.3f)  ratio %6.2fx (%6.2fx)\n",
                         qPrintable(of), m_real[of] * 1e3, m_cpu[of] * 1e3, it.value() * 1e3,
-                        m_cpu[it.key()] * 1e3, m_real[of] / it.value(), m_cpu[of] / m_cpu[it.key()]);
+                        m_cpu[it.key()] * 1e3, m_real[of] / it.value(),
+                        m_cpu[of] / m_cpu[it.key()]);
         }
         std::fflush(stdout);
     }
@@ -326,8 +328,8 @@ int main(int argc, char** argv)
         const char* name;
         int iterations;
     };
-    const Op ops[] = {{"propagate", 200},      {"renumber", 200},  {"renumber_floor", 200},
-                      {"list", 50},            {"list_floor", 50}, {"list_sorted", 50}};
+    const Op ops[] = {{"propagate", 200}, {"renumber", 200},  {"renumber_floor", 200},
+                      {"list", 50},       {"list_floor", 50}, {"list_sorted", 50}};
     for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (Engine engine : {Engine::File, Engine::Server}) {

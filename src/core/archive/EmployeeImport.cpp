@@ -358,8 +358,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
                 u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
     }
     QString error;
-    const std::unique_ptr<BulkInsert> insert =
-        BulkInsert::open(m_db, m_def->name, columns, &error);
+    const std::unique_ptr<BulkInsert> insert = BulkInsert::open(m_db, m_def->name, columns, &error);
     if (!insert)
         return failWith(error);
     // The sheet's row of each row written, for the row a server refuses when it gets them.

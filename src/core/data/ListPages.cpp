@@ -3,7 +3,6 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
-
 namespace hrm {
 
 namespace {

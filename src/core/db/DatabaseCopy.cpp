@@ -110,8 +110,8 @@ bool copyTable(Database& source, Database& target, const TableDef& table, qint64
         types << c.type;
     QSqlQuery read(source.connection());
     read.setForwardOnly(true);
-    if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), table.name,
-                                                          table.key)))
+    if (!read.exec(
+            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), table.name, table.key)))
         return fail(error, u"%1: %2"_s.arg(table.name, read.lastError().text()));
     if (!dropIndexes(target, table, error))
         return false;

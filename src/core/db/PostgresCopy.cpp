@@ -24,8 +24,8 @@ PGconn* connectionOf(const Database& db)
     const QSqlDriver* driver = db.connection().driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
     // The driver names the type by the struct's own name.
-    if (!handle.isValid() || (qstrcmp(handle.typeName(), "PGconn*") != 0 &&
-                              qstrcmp(handle.typeName(), "pg_conn*") != 0))
+    if (!handle.isValid() ||
+        (qstrcmp(handle.typeName(), "PGconn*") != 0 && qstrcmp(handle.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<PGconn* const*>(handle.constData());
 }
@@ -118,8 +118,8 @@ private:
         QString why = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
         if (!started)
-            return fail(error, serverErrorText(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(c))
-                                                              : why));
+            return fail(
+                error, serverErrorText(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : why));
         if (PQputCopyData(c, m_buffer.constData(), int(m_buffer.size())) == 1)
             PQputCopyEnd(c, nullptr);
         else

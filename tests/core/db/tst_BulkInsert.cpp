@@ -47,10 +47,18 @@ void tst_BulkInsert::valuesComeBackExactly()
 {
     // Text a stream could take for its separators, escapes or end; NULL beside empty text.
     const QStringList texts = {
-        u"tab\there"_s,         u"line\nbreak"_s,        u"cr\r\nlf"_s,
-        u"back\\slash"_s,       u"\\N"_s,                u"\\."_s,
-        u"ends in \\"_s,        u"quote ' and \" both"_s, u"中文，全角；《书名》"_s,
-        u"😀 beyond the BMP"_s, u""_s,                   u"  spaces kept  "_s,
+        u"tab\there"_s,
+        u"line\nbreak"_s,
+        u"cr\r\nlf"_s,
+        u"back\\slash"_s,
+        u"\\N"_s,
+        u"\\."_s,
+        u"ends in \\"_s,
+        u"quote ' and \" both"_s,
+        u"中文，全角；《书名》"_s,
+        u"😀 beyond the BMP"_s,
+        u""_s,
+        u"  spaces kept  "_s,
     };
     const QByteArray picture("\x00\x09\x0a\x5c\xff tail", 10);
     QString error;
@@ -99,9 +107,8 @@ void tst_BulkInsert::aRefusedRowIsNamedAndTheRollbackLeavesNothing()
     const QString filler(200, u'填');
     {
         Transaction tx(*m_db);
-        const auto insert =
-            BulkInsert::open(*m_db, u"rs_Shgx"_s, {u"Yggh"_s, u"Qsxm"_s, u"eNote"_s, u"LzFlag"_s},
-                             &error);
+        const auto insert = BulkInsert::open(
+            *m_db, u"rs_Shgx"_s, {u"Yggh"_s, u"Qsxm"_s, u"eNote"_s, u"LzFlag"_s}, &error);
         QVERIFY2(insert, qPrintable(error));
         bool ok = true;
         for (int i = 0; i < 6000 && ok; ++i)
