@@ -2,6 +2,7 @@
 
 #include "core/data/BrowserStatement.h"
 #include "core/data/ListPages.h"
+#include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
 
@@ -77,6 +78,42 @@ void listCase(benchmark::State& state, Database& db, bool byNumber)
         }
         for (const QVariantList& row : std::as_const(rows))
             benchmark::DoNotOptimize(row.value(0));
+    }
+}
+
+void renumberFloorCase(benchmark::State& state, Database& db, const TManBaseInfo& sample)
+{
+    QString from = sample.yggh;
+    QString to = u"L20240315_"_s + sample.yggh;
+    QString error;
+    for (auto _ : state) {
+        if (!db.exec(u"update rs_Ygxx set yggh=:_NewID where yggh=:_OldID"_s,
+                     {{u"_NewID"_s, to}, {u"_OldID"_s, from}}, &error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+        std::swap(from, to);
+    }
+    if (from != sample.yggh)
+        db.exec(u"update rs_Ygxx set yggh=:_NewID where yggh=:_OldID"_s,
+                {{u"_NewID"_s, to}, {u"_OldID"_s, from}});
+}
+
+void listFloorCase(benchmark::State& state, Database& db)
+{
+    const QString sql = schema::findTable(u"rs_Ygxx")->listSelect() + u" limit 256"_s;
+    for (auto _ : state) {
+        Dataset ds(db);
+        ds.setSql(sql);
+        if (!ds.open()) {
+            state.SkipWithError(ds.lastError().toUtf8().constData());
+            return;
+        }
+        const int columns = ds.record().count();
+        while (ds.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(ds.value(c));
+        }
     }
 }
 

@@ -25,6 +25,10 @@ void renumberCase(benchmark::State& state, Database& db, const TManBaseInfo& sam
 // The employee window's list (every column but the photo) as it opens: its columns, then its
 // first page of 256 rows, in the table's order or ordered by number.
 void listCase(benchmark::State& state, Database& db, bool byNumber);
+// Floors of the two above: `sample`'s number changed by one statement in the master table, and
+// back; the list's first 256 rows read by one "select ... limit 256".
+void renumberFloorCase(benchmark::State& state, Database& db, const TManBaseInfo& sample);
+void listFloorCase(benchmark::State& state, Database& db);
 
 // The import benchmarks' file: `count` employees under the import mapping's captions, twelve
 // columns with leading zeros, two date spellings, an age, one of forty departments

@@ -127,9 +127,15 @@ ArchiveCase archiveCase(const char* name)
         return propagateCase;
     if (n == u"renumber")
         return renumberCase;
+    if (n == u"renumber_floor")
+        return renumberFloorCase;
     if (n == u"list")
         return [](benchmark::State& state, Database& db, const TManBaseInfo&) {
             listCase(state, db, false);
+        };
+    if (n == u"list_floor")
+        return [](benchmark::State& state, Database& db, const TManBaseInfo&) {
+            listFloorCase(state, db);
         };
     return [](benchmark::State& state, Database& db, const TManBaseInfo&) {
         listCase(state, db, true);

@@ -1,8 +1,10 @@
 // The same work on both engines in one run: the archive's cascades and employee list over demo
 // databases of 10,000 and 100,000 employees, and the employee import, on the SQLite file and on
 // a PostgreSQL server. The server database is a copy of the file made with copyDatabase() (what
-// "hrmctl copy --to" does), whose time is reported too. At the end a summary gives, per case, the
-// time on each engine and the ratio server/file.
+// "hrmctl copy --to" does), whose time is reported too. Floors beside them: renumbering by one
+// statement, the list's first rows by one "select ... limit 256", and on the server the import's
+// rows by a bare COPY of the same values. At the end a summary gives, per case, the time on each
+// engine and the ratio server/file, and each case against its floor.
 //
 // The server: HRM_BENCH_POSTGRES=postgresql://user@host:port/db names a database whose user may
 // create databases; without it a throwaway server is started as the tests start theirs.
@@ -23,11 +25,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
+#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 
 #include <cstdio>
 #include <map>
@@ -135,6 +140,68 @@ void importRows(benchmark::State& state, Engine engine, qint64 rows)
     hrm::bench::importRounds(state, db, file, rows);
 }
 
+// The import's rows as COPY's text: the values the import stores, made once before the rounds.
+QByteArray copyText(qint64 count)
+{
+    hrm::ExportRows rows = hrm::bench::employeeRows(count);
+    QByteArray text;
+    QStringList cells;
+    while (rows.next(cells)) {
+        const QStringList birth = cells.at(7).split(u'/');
+        cells[7] = QDate(birth.at(0).toInt(), birth.at(1).toInt(), birth.at(2).toInt())
+                       .toString(Qt::ISODate);
+        if (cells.at(11).isEmpty())
+            cells[11] = u"\\N"_s;
+        text += cells.join(u'\t').toUtf8() + "\t0\n";
+    }
+    return text;
+}
+
+bool copyIn(hrm::Database& db, const QByteArray& text, QString* error)
+{
+    const QVariant handle = db.connection().driver()->handle();
+    PGconn* c = *static_cast<PGconn* const*>(handle.constData());
+    PGresult* r = PQexec(c, "COPY rs_Ygxx (Yggh, Ygxm, Ygxb, Bmmc, Zw, Xl, Sfzh, Csrq, Nl, Rzrq, "
+                            "Lxdh, Jl, BmID) FROM STDIN");
+    const bool started = PQresultStatus(r) == PGRES_COPY_IN;
+    PQclear(r);
+    if (!started)
+        return fail(error, QString::fromUtf8(PQerrorMessage(c)));
+    PQputCopyData(c, text.constData(), int(text.size()));
+    PQputCopyEnd(c, nullptr);
+    bool ok = true;
+    while ((r = PQgetResult(c))) {
+        ok = ok && PQresultStatus(r) == PGRES_COMMAND_OK;
+        PQclear(r);
+    }
+    return ok || fail(error, QString::fromUtf8(PQerrorMessage(c)));
+}
+
+void copyFloor(benchmark::State& state, qint64 rows)
+{
+    QString error;
+    hrm::DatabaseLocation where;
+    hrm::Database db(u"bench-copy-floor"_s);
+    if (!server().newDatabase(u"bench_copy"_s, &where, &error) || !db.create(where, &error) ||
+        !hrm::createDatabaseSchema(db, u"pw"_s, &error)) {
+        state.SkipWithError(error.toUtf8().constData());
+        return;
+    }
+    const QByteArray text = copyText(rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        db.exec(u"delete from rs_Ygxx"_s);
+        state.ResumeTiming();
+        hrm::Transaction tx(db);
+        if (!copyIn(db, text, &error) || !tx.commit(&error)) {
+            state.SkipWithError(error.toUtf8().constData());
+            return;
+        }
+    }
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 class SummaryReporter : public benchmark::ConsoleReporter
 {
 public:
@@ -166,6 +233,20 @@ public:
                         qPrintable(base), it.value() * 1e3, m_cpu[it.key()] * 1e3, m_real[pg] * 1e3,
                         m_cpu[pg] * 1e3, m_real[pg] / it.value(), m_cpu[pg] / m_cpu[it.key()]);
         }
+        std::printf("\nAgainst the floor: time per operation, real (cpu) ms\n");
+        for (auto it = m_real.cbegin(); it != m_real.cend(); ++it) {
+            const QStringList parts = it.key().split(u'/');
+            if (parts.size() != 3 || !parts.at(0).endsWith(u"_floor"_s))
+                continue;
+            const QString of =
+                QStringList{parts.at(0).chopped(6), parts.at(1), parts.at(2)}.join(u'/');
+            if (!m_real.contains(of))
+                continue;
+            std::printf("  %-32s %9.3f (%9.3f)  floor %9.3f (%9.3f)  ratio %6.2fx (%6.2fx)\n",
+                        qPrintable(of), m_real[of] * 1e3, m_cpu[of] * 1e3, it.value() * 1e3,
+                        m_cpu[it.key()] * 1e3, m_real[of] / it.value(),
+                        m_cpu[of] / m_cpu[it.key()]);
+        }
         std::fflush(stdout);
     }
 
@@ -187,7 +268,8 @@ int main(int argc, char** argv)
         const char* name;
         int iterations;
     };
-    const Op ops[] = {{"propagate", 200}, {"renumber", 200}, {"list", 50}, {"list_sorted", 50}};
+    const Op ops[] = {{"propagate", 200}, {"renumber", 200},  {"renumber_floor", 200},
+                      {"list", 50},       {"list_floor", 50}, {"list_sorted", 50}};
     for (int n : hrm::bench::employeeSizes()) {
         for (const Op& op : ops) {
             for (Engine engine : {Engine::File, Engine::Server}) {
@@ -212,6 +294,11 @@ int main(int argc, char** argv)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
         }
+        const std::string floor = "import_csv_floor/" + std::to_string(rows) + "/postgresql";
+        benchmark::RegisterBenchmark(floor.c_str(),
+                                     [rows](benchmark::State& state) { copyFloor(state, rows); })
+            ->Iterations(3)
+            ->Unit(benchmark::kMillisecond);
     }
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,15 +1,21 @@
 // Migration of an old database: rows per second from a generated source shaped like the old
 // tables (employees with a photo every tenth, family members, work history, a contract and
 // attendance records each) into a new SQLite file, in one transaction. Run at 10,000 and
-// 100,000 employees, the rate should hold as the archive grows.
+// 100,000 employees, the rate should hold as the archive grows. Its floor: the same rows
+// through one prepared insert per table into a new database of the same schema, in one
+// transaction, without conversions, checks or link filling.
 // Sizes: HRM_BENCH_EMPLOYEES=10000,100000 (the default); a smaller list for a quick look.
 #include "ArchiveCases.h"
 
+#include "core/db/Database.h"
+#include "core/db/SchemaSetup.h"
 #include "core/migration/Migration.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -164,6 +170,62 @@ void BM_Migration(benchmark::State& state)
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_MigrationFloor(benchmark::State& state)
+{
+    const qint64 employees = state.range(0);
+    QTemporaryDir dir;
+    GeneratedSource source(employees);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = dir.filePath(u"floor.db"_s);
+        QString error;
+        rows = 0;
+        {
+            hrm::Database db(u"floor"_s);
+            if (!db.create(hrm::DatabaseLocation::file(path), &error) ||
+                !hrm::createDatabaseSchema(db, u"pw"_s, &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
+            state.ResumeTiming();
+            hrm::Transaction tx(db);
+            for (const SourceTable& t : source.tables()) {
+                QStringList names, marks;
+                for (const SourceColumn& c : t.columns) {
+                    names << c.name;
+                    marks << u"?"_s;
+                }
+                db.exec(u"delete from "_s + t.name);
+                QSqlQuery insert(db.connection());
+                insert.prepare(u"insert into %1 (%2) values (%3)"_s.arg(t.name, names.join(u','),
+                                                                        marks.join(u',')));
+                source.readRows(
+                    t.name,
+                    [&](const QVariantList& values) {
+                        for (qsizetype i = 0; i < values.size(); ++i)
+                            insert.bindValue(int(i), hrm::toEngineValue(values.at(i)));
+                        if (!insert.exec())
+                            error = insert.lastError().text();
+                        ++rows;
+                        return error.isEmpty();
+                    },
+                    &error);
+            }
+            if (!error.isEmpty() || !tx.commit(&error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
+            state.PauseTiming();
+        }
+        QFile::remove(path);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +233,11 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv); // the database driver is a plugin
     for (const int n : hrm::bench::employeeSizes()) {
         benchmark::RegisterBenchmark("BM_Migration", BM_Migration)
+            ->Arg(n)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark("BM_MigrationFloor", BM_MigrationFloor)
             ->Arg(n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)

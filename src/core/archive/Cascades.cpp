@@ -2,6 +2,7 @@
 
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/db/Engine.h"
 
 #include <functional>
 
@@ -54,8 +55,9 @@ const QStringList& hasLeftTables()
 
 namespace {
 
-// Runs one statement per table, in order, as one unit: the first failure stops the list and
-// the transaction undoes what the earlier statements did.
+// Runs one statement per table as one unit: the first failure stops the list and the
+// transaction undoes what the earlier statements did. Where the engine takes them best as one
+// statement they go as one (each table is written once, so the order does not matter).
 bool runForEachTable(Dataset& query, const QStringList& tables,
                      const std::function<QString(const QString&)>& statementFor,
                      const std::function<void(Dataset&)>& bindParameters, QString* error)
@@ -66,9 +68,19 @@ bool runForEachTable(Dataset& query, const QStringList& tables,
             *error = tx.error();
         return false;
     }
-    for (const QString& table : tables) {
+    QStringList statements;
+    if (query.database().engine().chainsWrites() && tables.size() > 1) {
+        QStringList steps;
+        for (qsizetype i = 0; i + 1 < tables.size(); ++i)
+            steps << u"step%1 as (%2)"_s.arg(i).arg(statementFor(tables.at(i)));
+        statements << u"with "_s + steps.join(u", "_s) + u' ' + statementFor(tables.last());
+    } else {
+        for (const QString& table : tables)
+            statements << statementFor(table);
+    }
+    for (const QString& sql : std::as_const(statements)) {
         query.close();
-        query.setSql(statementFor(table));
+        query.setSql(sql);
         bindParameters(query);
         if (!query.exec()) {
             if (error)

@@ -5,10 +5,12 @@
 #include "core/archive/EmployeeNumber.h"
 #include "core/archive/IdNumber.h"
 #include "core/archive/RegionCodes.h"
+#include "core/db/BulkInsert.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/JetSql.h"
 #include "core/db/Schema.h"
+#include "core/db/SchemaSetup.h"
 #include "core/db/SeedData.h"
 #include "core/platform/Clock.h"
 #include "core/platform/ProgramFolder.h"
@@ -74,54 +76,18 @@ QString Chooser::pick(Random& rng) const
 bool RowInserter::prepare(Database& db, const QString& table, const QStringList& columns,
                           QString* error)
 {
-    m_table = table;
-    m_count = 0;
-    QStringList params;
-    for (const QString& c : columns)
-        params << u":_"_s + c;
-    const QString jet =
-        u"insert into %1 (%2) values (%3)"_s.arg(table, columns.join(u','), params.join(u','));
-    const EngineStatement st = JetSql::translate(jet, db.dialect());
-    m_order.clear();
-    m_flag.clear();
-    const TableDef* def = schema::findTable(table);
-    for (const QString& name : st.parameters) {
-        int index = -1;
-        for (int i = 0; i < columns.size(); ++i) {
-            if (name.mid(1).compare(columns.at(i), Qt::CaseInsensitive) == 0)
-                index = i;
-        }
-        if (index < 0) {
-            if (error)
-                *error = u"参数 :%1 没有赋值"_s.arg(name);
-            return false;
-        }
-        m_order << index;
-        const ColumnDef* column = def ? def->column(columns.at(index)) : nullptr;
-        m_flag << (column && column->type == ColumnType::Boolean);
-    }
-    m_query = QSqlQuery(db.connection());
-    if (!m_query.prepare(st.sql)) {
-        if (error)
-            *error = engineErrorText(m_query.lastError());
-        return false;
-    }
-    return true;
+    m_insert = BulkInsert::open(db, table, columns, error);
+    return m_insert != nullptr;
 }
 
 bool RowInserter::insert(const QVariantList& values, QString* error)
 {
-    for (int p = 0; p < m_order.size(); ++p) {
-        const QVariant& v = values.at(m_order.at(p));
-        m_query.bindValue(p, m_flag.at(p) ? QVariant(v.toBool()) : toEngineValue(v));
-    }
-    if (!m_query.exec()) {
-        if (error)
-            *error = engineErrorText(m_query.lastError());
-        return false;
-    }
-    ++m_count;
-    return true;
+    return m_insert->add(values, error);
+}
+
+bool RowInserter::finish(QString* error)
+{
+    return m_insert->finish(error);
 }
 
 QVariant dateValue(const QDate& d)
@@ -248,17 +214,14 @@ DemoResult Generator::run(const Progress& progress)
     // rather than grown row by row, which costs more per row the larger they get. Dropped and
     // built in the transaction, so a stopped run leaves them as they were.
     QList<const TableDef*> indexed;
-    for (const RowInserter* ins : {&m_ygxx, &m_lzyg, &m_shgx, &m_gzjl, &m_xxjl, &m_zzxx, &m_htxx,
-                                   &m_bxxx, &m_kqjl, &m_lzxx}) {
+    for (const RowInserter* ins : inserters()) {
         const TableDef* def = schema::findTable(ins->table());
         if (!def)
             continue;
         indexed << def;
-        for (const QString& column : def->indexes) {
-            if (!m_db.exec(u"drop index "_s + schema::indexName(*def, column), {}, &error)) {
-                result.error = error;
-                return result;
-            }
+        if (!dropIndexes(m_db, *def, &error)) {
+            result.error = error;
+            return result;
         }
     }
     const int total = m_options.employees;
@@ -276,13 +239,16 @@ DemoResult Generator::run(const Progress& progress)
         if (progress && ((i + 1) % 1000 == 0 || i + 1 == total))
             progress(i + 1, total);
     }
+    for (RowInserter* ins : inserters()) {
+        if (!ins->finish(&error)) {
+            result.error = error;
+            return result;
+        }
+    }
     for (const TableDef* def : std::as_const(indexed)) {
-        for (const QString& column : def->indexes) {
-            if (!m_db.exec(schema::createIndexStatement(*def, column, m_db.dialect()), {},
-                           &error)) {
-                result.error = error;
-                return result;
-            }
+        if (!createIndexes(m_db, *def, &error)) {
+            result.error = error;
+            return result;
         }
     }
     if (!advanceNumberRule(&error) || !tx.commit(&error)) {
@@ -542,6 +508,8 @@ bool Generator::writeDepartments(QString* error)
             return false;
         m_departments << dept;
     }
+    if (!ins.finish(error))
+        return false;
 
     // Where people work: many on the shop floor and in sales, few in the offices; a department
     // with sub-departments keeps only its own small staff.
@@ -576,6 +544,8 @@ bool Generator::ensureAttendanceItems(QString* error)
             if (!ins.insert({i + 1, defaults.at(i), recordable}, error))
                 return false;
         }
+        if (!ins.finish(error))
+            return false;
     }
     Dataset ds(m_db);
     ds.setSql(u"select Kqxm from kq_Kqxm where Xmlx=:_Xmlx order by Xmxh"_s);

@@ -6,16 +6,17 @@
 
 #include "core/archive/DemoData.h"
 #include "core/archive/DemoVocabulary.h"
+#include "core/db/BulkInsert.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <random>
@@ -63,21 +64,18 @@ private:
     QList<quint64> m_cumulative;
 };
 
-// An insert prepared once and run for every row, values in column order.
+// The rows of one table, values in column order, appended in bulk (BulkInsert).
 class RowInserter
 {
 public:
     bool prepare(Database& db, const QString& table, const QStringList& columns, QString* error);
     bool insert(const QVariantList& values, QString* error);
-    const QString& table() const { return m_table; }
-    qint64 count() const { return m_count; }
+    bool finish(QString* error); // the rows still buffered
+    const QString& table() const { return m_insert->table(); }
+    qint64 count() const { return m_insert->count(); }
 
 private:
-    QSqlQuery m_query;
-    QString m_table;
-    QList<int> m_order; // engine parameter position -> column index
-    QList<bool> m_flag; // per engine parameter: a boolean column (written as true/false)
-    qint64 m_count = 0;
+    std::unique_ptr<BulkInsert> m_insert;
 };
 
 struct Department
@@ -213,6 +211,11 @@ private:
     qint64 m_contractCounter = 0;
 
     RowInserter m_ygxx, m_lzyg, m_shgx, m_gzjl, m_xxjl, m_zzxx, m_htxx, m_bxxx, m_kqjl, m_lzxx;
+    std::array<RowInserter*, 10> inserters()
+    {
+        return {&m_ygxx, &m_lzyg, &m_shgx, &m_gzjl, &m_xxjl,
+                &m_zzxx, &m_htxx, &m_bxxx, &m_kqjl, &m_lzxx};
+    }
     QSet<int> m_leaving;
 };
 

@@ -1,14 +1,11 @@
 #include "core/archive/EmployeeImport.h"
-#include "core/db/EngineError.h"
 
+#include "core/db/BulkInsert.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
-#include "core/db/JetSql.h"
 
 #include <QDateTime>
 #include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <cmath>
 
@@ -350,21 +347,6 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         }
     }
 
-    QString sql;
-    if (columns.isEmpty()) {
-        sql = u"insert into %1 default values"_s.arg(m_def->name);
-    } else {
-        QStringList names;
-        for (int i = 0; i < columns.size(); ++i)
-            names << u":_c%1"_s.arg(i);
-        sql = u"insert into %1 (%2) values (%3)"_s.arg(m_def->name, columns.join(u','),
-                                                       names.join(u','));
-    }
-    const EngineStatement st = JetSql::translate(sql, m_db.dialect());
-    QList<int> valueOfParameter;
-    for (const QString& p : st.parameters)
-        valueOfParameter << QStringView(p).mid(2).toInt(); // "_c7" -> 7
-
     Transaction tx(m_db);
     if (!tx.started())
         return failWith(tx.error());
@@ -375,11 +357,20 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
             return failWith(
                 u"无法设置导入员工的部门：%1；导入已停止，没有导入任何数据"_s.arg(error));
     }
-    // One prepared statement for every row; it goes before the transaction ends.
-    QSqlQuery insert(m_db.connection());
-    insert.setForwardOnly(true);
-    if (!insert.prepare(st.sql))
-        return failWith(engineErrorText(insert.lastError()));
+    QString error;
+    const std::unique_ptr<BulkInsert> insert = BulkInsert::open(m_db, m_def->name, columns, &error);
+    if (!insert)
+        return failWith(error);
+    // The sheet's row of each row written, for the row a server refuses when it gets them.
+    QList<int> sheetRows;
+    const auto refused = [&](QString* stop, const QString& why) {
+        const qint64 at = insert->failedRow();
+        out.sheetRow = at >= 0 && at < sheetRows.size() ? sheetRows.at(at) : 0;
+        *stop = out.sheetRow > 0 ? u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
+                                       QString::number(out.sheetRow), why)
+                                 : u"无法保存：%1；导入已停止，没有导入任何数据"_s.arg(why);
+        return false;
+    };
 
     const int total = m_sheet.rowCount;
     QVariantList values(columns.size());
@@ -409,14 +400,10 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
                 values[idValue] =
                     departmentIds.value(departmentKey(values.at(nameValue).toString()), 0);
         }
-        for (int p = 0; p < valueOfParameter.size(); ++p)
-            insert.bindValue(p, toEngineValue(values.at(valueOfParameter.at(p))));
-        if (!insert.exec()) {
-            out.sheetRow = row.number;
-            *stop = u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
-                QString::number(row.number), engineErrorText(insert.lastError()));
-            return false;
-        }
+        sheetRows << row.number;
+        QString why;
+        if (!insert->add(values, &why))
+            return refused(stop, why);
         ++done;
         if (progress && (done % progressStep == 0 || done == total) && !progress(done, total)) {
             cancelled = true;
@@ -426,7 +413,6 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         return true;
     };
 
-    QString error;
     bool read = true;
     if (m_fileName.isEmpty()) {
         for (const SheetRow& row : std::as_const(m_sheet.rows)) {
@@ -438,7 +424,11 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     } else {
         read = readSpreadsheetRows(m_fileName, m_sheet, insertRow, &error);
     }
-    insert.finish();
+    if (read && !cancelled) {
+        QString why;
+        if (!insert->finish(&why))
+            read = refused(&error, why);
+    }
     if (cancelled) {
         out.status = ImportOutcome::Status::Cancelled;
         out.error = error;

@@ -163,6 +163,15 @@ QString BrowserStatement::orderPart() const
 
 SqlStatement BrowserStatement::statement() const
 {
+    SqlStatement st = unorderedStatement();
+    const QString order = orderPart();
+    if (!order.isEmpty())
+        st.sql += u'\n' + order;
+    return st;
+}
+
+SqlStatement BrowserStatement::unorderedStatement() const
+{
     SqlStatement st;
     if (m_find) {
         st.sql = m_findSql;
@@ -175,9 +184,6 @@ SqlStatement BrowserStatement::statement() const
             st.params.insert(QStringLiteral("_Equals"), m_equalsValue);
     }
     st.params.insert(m_conditionParams);
-    const QString order = orderPart();
-    if (!order.isEmpty())
-        st.sql += u'\n' + order;
     return st;
 }
 
@@ -205,41 +211,39 @@ SqlStatement BrowserStatement::countStatement() const
     return st;
 }
 
+// Page bounds are whole numbers from the program, not from the user: written into the
+// statement, they leave a list without parameters of its own a statement that a server runs in
+// one round trip, where a prepared one takes three (prepare, run, release).
+namespace {
+
+QString pageBounds(qint64 offset, int count)
+{
+    return QStringLiteral("\nlimit %1 offset %2").arg(count).arg(offset);
+}
+
+} // namespace
+
 SqlStatement BrowserStatement::pageStatement(int keyOrdinal, qint64 offset, int count) const
 {
     SqlStatement st = orderedStatement(keyOrdinal);
-    st.sql += QStringLiteral("\nlimit :_PageCount offset :_PageStart");
-    st.params.insert(QStringLiteral("_PageCount"), count);
-    st.params.insert(QStringLiteral("_PageStart"), offset);
+    st.sql += pageBounds(offset, count);
     return st;
 }
 
-SqlStatement BrowserStatement::pageKeysStatement(const QString& keyColumn, int keyOrdinal,
+SqlStatement BrowserStatement::pageRowsStatement(const QString& keyColumn, int keyOrdinal,
                                                  qint64 offset, int count) const
 {
     if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
         return {};
-    SqlStatement st = orderedStatement(keyOrdinal);
-    st.sql = QStringLiteral("select listed.%1 from (").arg(keyColumn) + st.sql +
-             QStringLiteral(") listed\nlimit :_PageCount offset :_PageStart");
-    st.params.insert(QStringLiteral("_PageCount"), count);
-    st.params.insert(QStringLiteral("_PageStart"), offset);
-    return st;
-}
-
-SqlStatement BrowserStatement::rowsStatement(const QString& keyColumn,
-                                             const QVariantList& keys) const
-{
-    if (!isPlainIdentifier(keyColumn) || keys.isEmpty())
-        return {};
-    SqlStatement st = statement();
-    QStringList names;
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        names << QStringLiteral(":_Key%1").arg(i);
-        st.params.insert(QStringLiteral("_Key%1").arg(i), keys.at(i));
-    }
-    st.sql = QStringLiteral("select listed.* from (") + st.sql +
-             QStringLiteral(") listed where listed.%1 in (%2)").arg(keyColumn, names.join(u','));
+    // The page's keys first, sorted with the sort columns only (the subquery with its limit
+    // is computed on its own), then the rows with those keys, in the keys' order.
+    const SqlStatement ordered = orderedStatement(keyOrdinal);
+    SqlStatement st = unorderedStatement();
+    st.sql = QStringLiteral("select listed.* from (%2) listed inner join (select paged.%1 as "
+                            "_PageKey, row_number() over () as _PageRow from (select sorted.%1 "
+                            "from (%3) sorted%4) paged) page on listed.%1=page._PageKey\n"
+                            "order by page._PageRow")
+                 .arg(keyColumn, st.sql, ordered.sql, pageBounds(offset, count));
     return st;
 }
 
@@ -248,6 +252,16 @@ SqlStatement BrowserStatement::positionStatement(const QString& keyColumn, int k
 {
     if (!isPlainIdentifier(keyColumn) || keyOrdinal <= 0)
         return {};
+    if (m_sortColumn.isEmpty() && (m_find || m_order.isEmpty())) {
+        // In the key's order the position is the count of smaller keys, which an index
+        // answers without numbering or even reading the rows.
+        SqlStatement st = unorderedStatement();
+        st.sql = QStringLiteral("select (select count(*) from (%2) listed where listed.%1<held.%1) "
+                                "from (%2) held where held.%1=:_ListedKey")
+                     .arg(keyColumn, st.sql);
+        st.params.insert(QStringLiteral("_ListedKey"), key);
+        return st;
+    }
     SqlStatement st = orderedStatement(keyOrdinal);
     // The rows are numbered as the ordered statement gives them, which is the pages' order.
     st.sql = QStringLiteral("select numbered._Pos from (select listed.%1 as _Key, "

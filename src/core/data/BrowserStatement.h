@@ -108,12 +108,10 @@ public:
     SqlStatement countStatement() const;
     // `count` rows from `offset` (from 0), every column.
     SqlStatement pageStatement(int keyOrdinal, qint64 offset, int count) const;
-    // The keys of those rows only: the engine sorts the keys and the sort columns rather than
-    // whole rows, which a long sorted list needs.
-    SqlStatement pageKeysStatement(const QString& keyColumn, int keyOrdinal, qint64 offset,
+    // The same rows in one statement that reads the page's keys first: the engine sorts the
+    // keys and the sort columns rather than whole rows, which a long sorted list needs.
+    SqlStatement pageRowsStatement(const QString& keyColumn, int keyOrdinal, qint64 offset,
                                    int count) const;
-    // The list's rows with the given keys, in no order.
-    SqlStatement rowsStatement(const QString& keyColumn, const QVariantList& keys) const;
     // The position (from 0) of the row whose key is `key` in the pages' order: one row, or
     // none when the list does not hold it. Lets a list return to a saved row without reading
     // the rows before it.
@@ -125,6 +123,7 @@ public:
     static QChar likeEscape() { return u'!'; }
 
 private:
+    SqlStatement unorderedStatement() const;
     SqlStatement orderedStatement(int keyOrdinal) const;
 
     QString m_select;

@@ -3,8 +3,6 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
-#include <QHash>
-
 namespace hrm {
 
 namespace {
@@ -38,37 +36,15 @@ std::optional<ListPages> ListPages::open(Database& db, const BrowserStatement& s
 bool ListPages::read(qint64 offset, int count, QList<QVariantList>* rows, QString* error) const
 {
     rows->clear();
-    if (m_keyOrdinal == 0) {
-        Dataset page(*m_db);
-        if (!openStatement(page, m_statement.pageStatement(0, offset, count), error))
-            return false;
-        const int columns = page.record().count();
-        while (page.next())
-            rows->append(values(page, columns));
-        return true;
-    }
-    Dataset keyPage(*m_db);
-    if (!openStatement(keyPage,
-                       m_statement.pageKeysStatement(m_keyColumn, m_keyOrdinal, offset, count),
-                       error))
+    Dataset page(*m_db);
+    const SqlStatement st =
+        m_keyOrdinal == 0 ? m_statement.pageStatement(0, offset, count)
+                          : m_statement.pageRowsStatement(m_keyColumn, m_keyOrdinal, offset, count);
+    if (!openStatement(page, st, error))
         return false;
-    QVariantList keys;
-    while (keyPage.next())
-        keys << keyPage.value(0);
-    keyPage.close();
-    if (keys.isEmpty())
-        return true;
-    Dataset found(*m_db);
-    if (!openStatement(found, m_statement.rowsStatement(m_keyColumn, keys), error))
-        return false;
-    const int columns = found.record().count();
-    QHash<QString, QVariantList> byKey;
-    byKey.reserve(keys.size());
-    while (found.next())
-        byKey.insert(found.value(m_keyOrdinal - 1).toString(), values(found, columns));
-    rows->reserve(keys.size());
-    for (const QVariant& key : std::as_const(keys))
-        rows->append(byKey.value(key.toString(), QVariantList(columns)));
+    const int columns = page.record().count();
+    while (page.next())
+        rows->append(values(page, columns));
     return true;
 }
 

@@ -17,7 +17,7 @@ class Database;
 // A list's rows read a page at a time, in the list's order, with the key after that order so
 // that rows with equal sort values keep one order from page to page.
 //
-// With a key column a page is read in two steps: the page's keys, sorted by the engine with
+// With a key column a page's statement reads the page's keys first, sorted by the engine with
 // the sort columns only, then the rows with those keys. Sorting whole rows of a wide table
 // made a page far down a sorted list of 100,000 employees cost seconds.
 class ListPages
@@ -35,8 +35,8 @@ public:
                                          const QString& keyColumn, QSqlRecord* columns,
                                          QString* error);
 
-    // Rows [offset, offset + count), each with the list's columns in order. A row removed
-    // between the two steps shows with empty values. False with the engine's message.
+    // Rows [offset, offset + count), each with the list's columns in order. False with the
+    // engine's message.
     bool read(qint64 offset, int count, QList<QVariantList>* rows, QString* error) const;
     // Where the row with key `key` stands in the list; none when the list does not hold it or
     // has no key column.

@@ -1,5 +1,6 @@
 #include "core/db/DatabaseCopy.h"
 
+#include "core/db/BulkInsert.h"
 #include "core/db/Database.h"
 #include "core/db/Engine.h"
 #include "core/db/Schema.h"
@@ -98,91 +99,48 @@ bool convert(const QVariant& v, ColumnType type, QVariant* out)
     return false;
 }
 
-// Rows go to the target a batch at a time: one statement of many rows is one round trip to a
-// server instead of many.
-constexpr int kBatchRows = 100;
-
-class TableCopy
+// A table's rows read in key order and appended to the target's empty table, whose indexes are
+// built once after the rows.
+bool copyTable(Database& source, Database& target, const TableDef& table, qint64* rows,
+               QString* error)
 {
-public:
-    TableCopy(Database& target, const TableDef& table) : m_target(target), m_table(table)
-    {
-        m_columns = QStringList{table.key} + table.columnNames();
-        m_types << ColumnType::Integer;
-        for (const ColumnDef& c : table.columns)
-            m_types << c.type;
-    }
-
-    bool run(Database& source, qint64* rows, QString* error)
-    {
-        QSqlQuery read(source.connection());
-        read.setForwardOnly(true);
-        if (!read.exec(u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(m_columns.join(u", "_s), m_table.name,
-                                                              m_table.key)))
-            return fail(error, u"%1: %2"_s.arg(m_table.name, read.lastError().text()));
-        QVariantList batch;
-        qint64 count = 0;
-        while (read.next()) {
-            for (int c = 0; c < m_columns.size(); ++c) {
-                QVariant v;
-                const QVariant raw = read.value(c);
-                if (!convert(raw, m_types.at(c), &v))
-                    return fail(error, u"数据表 %1 中 %2=%3 的行：字段 %4 的值“%5”无法转换"_s.arg(
-                                           m_table.name, m_table.key, read.value(0).toString(),
-                                           m_columns.at(c), raw.toString()));
-                batch << toEngineValue(v);
-            }
-            if (++count % kBatchRows == 0) {
-                if (!write(batch, kBatchRows, error))
-                    return false;
-                batch.clear();
-            }
+    const QStringList columns = QStringList{table.key} + table.columnNames();
+    QList<ColumnType> types{ColumnType::Integer};
+    for (const ColumnDef& c : table.columns)
+        types << c.type;
+    QSqlQuery read(source.connection());
+    read.setForwardOnly(true);
+    if (!read.exec(
+            u"SELECT %1 FROM %2 ORDER BY %3"_s.arg(columns.join(u", "_s), table.name, table.key)))
+        return fail(error, u"%1: %2"_s.arg(table.name, read.lastError().text()));
+    if (!dropIndexes(target, table, error))
+        return false;
+    QString why;
+    const auto failWrite = [&] { return fail(error, u"%1: %2"_s.arg(table.name, why)); };
+    const std::unique_ptr<BulkInsert> insert = BulkInsert::open(target, table.name, columns, &why);
+    if (!insert)
+        return failWrite();
+    QVariantList row(columns.size());
+    while (read.next()) {
+        for (int c = 0; c < columns.size(); ++c) {
+            const QVariant raw = read.value(c);
+            if (!convert(raw, types.at(c), &row[c]))
+                return fail(error, u"数据表 %1 中 %2=%3 的行：字段 %4 的值“%5”无法转换"_s.arg(
+                                       table.name, table.key, read.value(0).toString(),
+                                       columns.at(c), raw.toString()));
         }
-        if (read.lastError().isValid())
-            return fail(error, u"%1: %2"_s.arg(m_table.name, read.lastError().text()));
-        if (!batch.isEmpty() && !write(batch, int(count % kBatchRows), error))
-            return false;
-        *rows = count;
-        return m_target.engine().continueKeys(m_target, m_table, error);
+        if (!insert->add(row, &why))
+            return failWrite();
     }
-
-private:
-    bool prepare(QSqlQuery& insert, int rowCount, QString* error) const
-    {
-        insert = QSqlQuery(m_target.connection());
-        const QStringList marks(m_columns.size(), u"?"_s);
-        const QStringList rows(rowCount, u'(' + marks.join(u", "_s) + u')');
-        if (!insert.prepare(u"INSERT INTO %1 (%2) VALUES %3"_s.arg(
-                m_table.name, m_columns.join(u", "_s), rows.join(u", "_s))))
-            return fail(error, u"%1: %2"_s.arg(m_table.name, insert.lastError().text()));
-        return true;
-    }
-
-    bool write(const QVariantList& values, int rowCount, QString* error)
-    {
-        QSqlQuery last;
-        if (rowCount == kBatchRows && !m_fullPrepared) {
-            if (!prepare(m_full, kBatchRows, error))
-                return false;
-            m_fullPrepared = true;
-        } else if (rowCount != kBatchRows && !prepare(last, rowCount, error)) {
-            return false;
-        }
-        QSqlQuery& insert = rowCount == kBatchRows ? m_full : last;
-        for (int i = 0; i < values.size(); ++i)
-            insert.bindValue(i, values.at(i));
-        if (!insert.exec())
-            return fail(error, u"%1: %2"_s.arg(m_table.name, insert.lastError().text()));
-        return true;
-    }
-
-    Database& m_target;
-    const TableDef& m_table;
-    QStringList m_columns;
-    QList<ColumnType> m_types;
-    QSqlQuery m_full;
-    bool m_fullPrepared = false;
-};
+    if (read.lastError().isValid())
+        return fail(error, u"%1: %2"_s.arg(table.name, read.lastError().text()));
+    if (!insert->finish(&why))
+        return failWrite();
+    if (!createIndexes(target, table, error))
+        return false;
+    *rows = insert->count();
+    return target.engine().continueKeys(target, table, error);
+}
 
 } // namespace
 
@@ -218,8 +176,7 @@ bool copyDatabase(Database& source, Database& target, QList<CopiedTable>* copied
     const QList<TableDef>& tables = schema::tables();
     for (qsizetype i = 0; i < tables.size(); ++i) {
         CopiedTable c{tables.at(i).name, 0};
-        TableCopy copy(target, tables.at(i));
-        if (!copy.run(source, &c.rows, error))
+        if (!copyTable(source, target, tables.at(i), &c.rows, error))
             return false;
         counts << c;
         if (progress)

@@ -1,5 +1,6 @@
 #include "core/db/Engine.h"
 
+#include "core/db/BulkInsert.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/PostgresEngine.h"
 #include "core/db/SqliteEngine.h"
@@ -7,6 +8,12 @@
 namespace hrm {
 
 void Engine::prepareStatement(Database&) const {}
+
+std::unique_ptr<BulkInsert> Engine::bulkInsert(Database& db, const TableDef& table,
+                                               const QStringList& columns, QString* error) const
+{
+    return preparedBulkInsert(db, table, columns, error);
+}
 
 QString Engine::columnType(ColumnType type) const
 {

@@ -7,10 +7,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class QSqlDatabase;
 
 namespace hrm {
 
+class BulkInsert;
 class Database;
 class DatabaseLocation;
 
@@ -41,6 +44,9 @@ public:
     // Whether a write outside a transaction must take the writers' lock for itself (a server
     // lets it run beside a writer's transaction, the file engine never does).
     virtual bool lockSingleWrites() const { return false; }
+    // Whether writes to several tables go best as one statement (a server's data-modifying
+    // WITH: one round trip instead of one a table).
+    virtual bool chainsWrites() const { return false; }
     // Called before each statement: brings the session up to date with the program (a fixed
     // clock in tests). Cheap when nothing changed.
     virtual void prepareStatement(Database& db) const;
@@ -77,6 +83,11 @@ public:
     // Long text that once compared with regard to case compares without, in place.
     virtual bool makeLongTextCaseInsensitive(Database& db, const TableDef& table,
                                              QString* error) const = 0;
+    // Rows appended in bulk to `table` (BulkInsert::open checked `columns` against it): a
+    // prepared insert, unless the engine has a faster way.
+    virtual std::unique_ptr<BulkInsert> bulkInsert(Database& db, const TableDef& table,
+                                                   const QStringList& columns,
+                                                   QString* error) const;
     // After rows were written with their keys: new rows get keys above the highest one.
     virtual bool continueKeys(Database& db, const TableDef& table, QString* error) const = 0;
 

@@ -1,9 +1,11 @@
 #include "core/db/PostgresEngine.h"
 
+#include "core/db/BulkInsert.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/Engine.h"
 #include "core/db/EngineError.h"
+#include "core/db/PostgresCopy.h"
 #include "core/db/PostgresDump.h"
 #include "core/db/SchemaSetup.h"
 #include "core/platform/Clock.h"
@@ -109,6 +111,7 @@ public:
     }
 
     bool lockSingleWrites() const override { return true; }
+    bool chainsWrites() const override { return true; }
 
     void prepareStatement(Database& db) const override
     {
@@ -192,6 +195,12 @@ public:
     bool restoreDump(Database& db, const QString& file, QString* error) const override
     {
         return postgres::restoreDump(db, file, error);
+    }
+
+    std::unique_ptr<BulkInsert> bulkInsert(Database& db, const TableDef& table,
+                                           const QStringList& columns, QString*) const override
+    {
+        return copyInsert(db, table, columns);
     }
 
     bool continueKeys(Database& db, const TableDef& t, QString* error) const override

@@ -230,6 +230,24 @@ bool createEmptySchema(Database& db, QString* error)
     return writeVersion(db, true, error);
 }
 
+bool dropIndexes(Database& db, const TableDef& table, QString* error)
+{
+    for (const QString& column : table.indexes) {
+        if (!run(db, u"DROP INDEX "_s + schema::indexName(table, column), error))
+            return false;
+    }
+    return true;
+}
+
+bool createIndexes(Database& db, const TableDef& table, QString* error)
+{
+    for (const QString& column : table.indexes) {
+        if (!run(db, schema::createIndexStatement(table, column, db.dialect()), error))
+            return false;
+    }
+    return true;
+}
+
 int databaseSchemaVersion(Database& db, QString* error)
 {
     if (!db.isOpen()) {

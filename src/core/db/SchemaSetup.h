@@ -6,6 +6,7 @@
 namespace hrm {
 
 class Database;
+struct TableDef;
 
 // The table that records which schema version a database has.
 QString schemaVersionTable(); // "xt_Version"
@@ -24,6 +25,13 @@ bool createDatabaseSchema(Database& db, const QString& saStoredPassword, QString
 // The tables and indexes of the current schema with its version, and nothing in them, in the
 // caller's transaction: the start of a copy of another database.
 bool createEmptySchema(Database& db, QString* error);
+
+// A bulk load into empty tables builds their indexes once over all the rows instead of growing
+// them row by row, which costs more per row the larger they get: dropIndexes() before the rows,
+// createIndexes() after them, both in the load's transaction (a stopped load leaves them as
+// they were).
+bool dropIndexes(Database& db, const TableDef& table, QString* error);
+bool createIndexes(Database& db, const TableDef& table, QString* error);
 
 // The version recorded in the open database; 0 when it records none (not a database of this
 // program), -1 when it cannot be read.

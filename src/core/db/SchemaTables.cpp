@@ -94,11 +94,12 @@ QList<TableDef> employeeTables()
 {
     QList<TableDef> t;
     // The find panel's contains-finds read the narrow RowKey indexes rather than the table; the
+    // list sorted by name reads its first screen (name, then key) from "Ygxm, RowKey"; the
     // statistics group by the others and count date ranges in them, reading no wide row either.
     t << linked(u"rs_Ygxx"_s, rowKey, masterColumns(),
                 {u"RowKey, Yggh"_s, u"RowKey, Ygxm"_s, u"RowKey, Bmmc"_s, u"RowKey, Sfzh"_s,
-                 u"BmID, Bmmc"_s, u"Ygxb"_s, u"Xl"_s, u"Zc1"_s, u"Zzmm"_s, u"Mz"_s, u"Hyzk"_s,
-                 u"Ygxs"_s, u"Csrq"_s, u"Rzrq"_s, u"Zzrq"_s})
+                 u"Ygxm, RowKey"_s, u"BmID, Bmmc"_s, u"Ygxb"_s, u"Xl"_s, u"Zc1"_s, u"Zzmm"_s,
+                 u"Mz"_s, u"Hyzk"_s, u"Ygxs"_s, u"Csrq"_s, u"Rzrq"_s, u"Zzrq"_s})
       << linked(u"rs_Lzyg"_s, rowKey, masterColumns(), {u"Rzrq"_s});
 
     // Archive sub-records.

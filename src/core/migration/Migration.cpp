@@ -3,6 +3,7 @@
 #include "core/admin/FileSwap.h"
 #include "core/attendance/AttendanceFormula.h"
 #include "core/attendance/AttendanceMonth.h"
+#include "core/db/BulkInsert.h"
 #include "core/db/Database.h"
 #include "core/db/DatabaseLocation.h"
 #include "core/db/Dataset.h"
@@ -281,7 +282,16 @@ private:
     qint64 m_done = 0;
     qint64 m_total = 0;
     bool m_hasSa = false;
+    QList<const TableDef*> m_unindexed; // rows copied in, indexes not built yet
 };
+
+// Where a bulk insert stopped, in the old table's rows.
+QString refusedRow(const QString& table, const BulkInsert& insert, const QString& why)
+{
+    if (insert.failedRow() < 0)
+        return u"表 %1：%2"_s.arg(table, why);
+    return u"表 %1 第 %2 行：%3"_s.arg(table).arg(insert.failedRow() + 1).arg(why);
+}
 
 bool Copier::run(QString* error)
 {
@@ -298,6 +308,10 @@ bool Copier::run(QString* error)
             continue;
         }
         if (!copyTable(t, *ours, error))
+            return false;
+    }
+    for (const TableDef* t : std::as_const(m_unindexed)) {
+        if (!createIndexes(m_db, *t, error))
             return false;
     }
     for (TableCopy& c : m_report.tables) {
@@ -357,15 +371,16 @@ bool Copier::copyTable(const SourceTable& from, const TableDef& to, QString* err
         m_report.tables << copy;
         return true;
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < targetNames.size(); ++i)
-        marks << u"?"_s;
-    QSqlQuery insert(m_db.connection());
-    if (!insert.prepare(u"insert into %1 (%2) values (%3)"_s.arg(to.name, targetNames.join(u", "_s),
-                                                                 marks.join(u", "_s)))) {
-        *error = engineErrorText(insert.lastError());
-        return false;
+    // The table's indexes are built over all its rows once every table is in (run()).
+    if (!m_unindexed.contains(&to)) {
+        if (!dropIndexes(m_db, to, error))
+            return false;
+        m_unindexed << &to;
     }
+    const std::unique_ptr<BulkInsert> insert = BulkInsert::open(m_db, to.name, targetNames, error);
+    if (!insert)
+        return false;
+    QVariantList converted(targetNames.size());
     const bool operators = to.name == u"xt_Czry";
     const int loginColumn = targetNames.indexOf(u"LoginID"_s);
     qint64 row = 0;
@@ -389,14 +404,14 @@ bool Copier::copyTable(const SourceTable& from, const TableDef& to, QString* err
                 // Booleans are never empty here.
                 if (v.isNull() && targetTypes.at(i) == ColumnType::Boolean)
                     v = false;
-                insert.bindValue(int(i), toEngineValue(v));
+                converted[i] = v;
             }
             if (operators && loginColumn >= 0 &&
                 values.value(sourceIndex.at(loginColumn)).toString().trimmed() == u"sa")
                 m_hasSa = true;
-            if (!insert.exec()) {
-                failure = u"表 %1 第 %2 行：%3"_s.arg(from.name).arg(row).arg(
-                    engineErrorText(insert.lastError()));
+            QString why;
+            if (!insert->add(converted, &why)) {
+                failure = refusedRow(from.name, *insert, why);
                 return false;
             }
             ++m_done;
@@ -415,6 +430,10 @@ bool Copier::copyTable(const SourceTable& from, const TableDef& to, QString* err
     }
     if (!failure.isEmpty()) {
         *error = failure;
+        return false;
+    }
+    if (QString why; !insert->finish(&why)) {
+        *error = refusedRow(from.name, *insert, why);
         return false;
     }
     // Rows written with their own keys: new rows are numbered after the highest.

@@ -339,7 +339,8 @@ void tst_BrowserStatement::employeeFindReadsTheNarrowIndex()
         QVERIFY(b.setFind(u"rs_Ygxx"_s, fields, 0, u"张"_s, BrowserStatement::FindMode::Contains));
         const EngineStatement st = JetSql::translate(b.statement().sql, db.dialect());
         QSqlQuery plan(db.connection());
-        QVERIFY(plan.exec(u"explain query plan "_s + QString(st.sql).replace(u'?', u"'x'"_s)));
+        // The plan for the pattern the find binds (a text without wildcards could seek).
+        QVERIFY(plan.exec(u"explain query plan "_s + QString(st.sql).replace(u'?', u"'%x%'"_s)));
         QStringList steps;
         while (plan.next())
             steps << plan.value(3).toString();
