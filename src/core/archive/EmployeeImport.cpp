@@ -379,7 +379,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
     QSqlQuery insert(m_db.connection());
     insert.setForwardOnly(true);
     if (!insert.prepare(st.sql))
-        return failWith(engineErrorText(insert.lastError()));
+        return failWith(m_db.failureText(insert.lastError(), sql));
 
     const int total = m_sheet.rowCount;
     QVariantList values(columns.size());
@@ -414,7 +414,7 @@ ImportOutcome EmployeeImport::run(const Progress& progress)
         if (!insert.exec()) {
             out.sheetRow = row.number;
             *stop = u"第%1行无法保存：%2；导入已停止，没有导入任何数据"_s.arg(
-                QString::number(row.number), engineErrorText(insert.lastError()));
+                QString::number(row.number), m_db.failureText(insert.lastError(), sql));
             return false;
         }
         ++done;

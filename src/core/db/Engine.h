@@ -14,6 +14,11 @@ namespace hrm {
 class Database;
 class DatabaseLocation;
 
+// How long a statement waits for another program's lock (the file's write lock, a server's
+// writers' lock or a row) before it gives up, so that no window waits for ever on a machine
+// that holds a transaction open.
+constexpr int kLockWaitSeconds = 10;
+
 // Everything that differs between the database engines, one implementation per engine file
 // (SqliteEngine.cpp, PostgresEngine.cpp). The rest of the program goes through Database and
 // this interface and never asks which engine runs.
@@ -31,6 +36,9 @@ public:
     // `needsPassword` says whether a password would help.
     virtual bool connect(QSqlDatabase& db, const DatabaseLocation& where, bool create,
                          QString* error, bool* needsPassword) const = 0;
+    // Whether the connection is known to be gone (the server stopped, the network broke): asked
+    // after a statement failed, without a round trip.
+    virtual bool connectionBroken(const QSqlDatabase&) const { return false; }
     // Removes what a create left behind when the schema could not be written.
     virtual void discardCreated(const DatabaseLocation& where) const = 0;
 
