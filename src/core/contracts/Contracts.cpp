@@ -181,7 +181,8 @@ ContractStepResult changeContractState(Database& db, const QVariant& htId, Contr
     return result;
 }
 
-SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values)
+SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded)
 {
     const bool confirmed = column(values, u"Sfzz"_s).toBool();
     take(values, u"Htzt"_s);
@@ -201,7 +202,7 @@ SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values)
     const QVariant file = column(values, u"FileDir"_s);
     take(values, u"FileDir"_s);
     values.insert(u"FileDir"_s, file.toString().trimmed());
-    return saveRow(db, Contracts, key, values);
+    return saveRow(db, Contracts, key, values, loaded);
 }
 
 QString renewalKind(const QString& htzt)
@@ -242,7 +243,7 @@ SaveResult saveRenewal(Database& db, QVariantMap values)
         take(values, term);
         values.insert(term, v);
     }
-    return saveRow(db, Renewals, {}, values);
+    return saveRow(db, Renewals, {}, values, {});
 }
 
 } // namespace hrm

@@ -62,8 +62,10 @@ ContractStepResult changeContractState(Database& db, const QVariant& htId, Contr
 
 // Saves a contract from the editor's values: a new contract starts "生效" when Sfzz is true and
 // "试用" otherwise; a changed one keeps its Htzt whatever Sfzz says. Both wages are stored as
-// their absolute value, a blank term or wage as 0, FileDir trimmed.
-SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values);
+// their absolute value, a blank term or wage as 0, FileDir trimmed. A changed contract is
+// checked against `loaded`, the row as the editor read it (saveRow).
+SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded = {});
 
 // The kind of a renewal of a contract in state `htzt`: "生效续签" or "试用续签".
 QString renewalKind(const QString& htzt);

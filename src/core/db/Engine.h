@@ -49,6 +49,10 @@ public:
     // Whether a write outside a transaction must take the writers' lock for itself (a server
     // lets it run beside a writer's transaction, the file engine never does).
     virtual bool lockSingleWrites() const { return false; }
+    // Put after a query that reads a row a transaction is about to write over, so that no
+    // writer outside this program's lock changes it in between ("" where the transaction's
+    // own lock already keeps every writer out).
+    virtual QString rowLockClause() const { return {}; }
     // Called before each statement: brings the session up to date with the program (a fixed
     // clock in tests). Cheap when nothing changed.
     virtual void prepareStatement(Database& db) const;

@@ -129,6 +129,7 @@ public:
     }
 
     bool lockSingleWrites() const override { return true; }
+    QString rowLockClause() const override { return u" for update"_s; }
 
     void prepareStatement(Database& db) const override
     {

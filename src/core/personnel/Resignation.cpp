@@ -64,7 +64,7 @@ PersonnelMove changeRecord(Database& db, const QString& table, const QVariant& k
     removeValue(values, u"LzFlag"_s);
     if (variantOf(values, typeColumn).isValid())
         setValue(values, typeColumn, valueOf(values, typeColumn).trimmed());
-    const SaveResult result = saveRow(db, table, key, values);
+    const SaveResult result = saveRow(db, table, key, values, {});
     return {result, {}};
 }
 

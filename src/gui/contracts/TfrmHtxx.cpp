@@ -66,9 +66,7 @@ EditorConfig TfrmHtxxEdit::config()
             .spanning(),
         F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
     };
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveContract(db, key, values);
-    };
+    c.save = saveContract;
     return c;
 }
 

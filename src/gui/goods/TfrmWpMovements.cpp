@@ -96,9 +96,8 @@ EditorConfig movementConfig(MovementKind kind, const QString& objectName, const 
     c.editRight = right;
     c.employeeBlock = false;
     c.keepAddingBox = true;
-    c.save = [kind](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveMovement(db, kind, key, values);
-    };
+    c.save = [kind](Database& db, const QVariant& key, const QVariantMap& values,
+                    const QVariantMap&) { return saveMovement(db, kind, key, values); };
     return c;
 }
 

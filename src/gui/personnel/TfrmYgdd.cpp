@@ -33,7 +33,7 @@ EditorConfig TfrmYgddInfo::config(const std::shared_ptr<bool>& updateArchive)
 {
     using F = EditorField;
     const SaveOperation save = [updateArchive](Database& db, const QVariant& key,
-                                               const QVariantMap& values) {
+                                               const QVariantMap& values, const QVariantMap&) {
         return transfer::save(db, key, values, updateArchive && *updateArchive);
     };
     // The held department and post (BmID, Bmmc, Ygzw) start from the picked employee's; a

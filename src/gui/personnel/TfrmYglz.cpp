@@ -299,7 +299,7 @@ EditorConfig TfrmYglzInfo::config()
     // A new record moves the employee in the same transaction and says so; changing one changes
     // it alone, without a message.
     c.confirmSave = false;
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
+    c.save = [](Database& db, const QVariant& key, const QVariantMap& values, const QVariantMap&) {
         const PersonnelMove move = saveResignation(db, key, values);
         if (!key.isValid() && move.ok())
             return SaveResult::saved(move.result.key, doneText());

@@ -71,7 +71,7 @@ void tst_Transfers::addEmployee(const QString& yggh)
                                                   {u"Bmmc"_s, u"财务部"_s},
                                                   {u"Zw"_s, u"会计"_s},
                                                   {u"Sfzh"_s, u"110101199003074514"_s}},
-                                                 std::nullopt);
+                                                 QVariantMap());
     QVERIFY2(out.ok(), qPrintable(out.error));
 }
 
