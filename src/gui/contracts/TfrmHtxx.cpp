@@ -224,8 +224,8 @@ void TfrmHtxx::act(ContractAction action)
                          MessageBox::captionInformation(), QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::No) != QMessageBox::Yes)
         return;
-    const ContractStepResult result =
-        changeContractState(dmHRM().conn, key, action, Clock::today());
+    const ContractStepResult result = changeContractState(
+        dmHRM().conn, key, action, Clock::today(), {{u"Htzt"_s, htzt}, {u"Sfzz"_s, confirmed}});
     if (result.status == ContractStepResult::Status::Refused)
         MessageBox::information(this, result.message);
     else if (!result.ok())

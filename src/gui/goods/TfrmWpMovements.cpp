@@ -97,7 +97,9 @@ EditorConfig movementConfig(MovementKind kind, const QString& objectName, const 
     c.employeeBlock = false;
     c.keepAddingBox = true;
     c.save = [kind](Database& db, const QVariant& key, const QVariantMap& values,
-                    const QVariantMap&) { return saveMovement(db, kind, key, values); };
+                    const QVariantMap& loaded) {
+        return saveMovement(db, kind, key, values, loaded);
+    };
     return c;
 }
 

@@ -77,14 +77,14 @@ void tst_PgReconnect::cleanupTestCase()
 void tst_PgReconnect::saveAfterRestartReconnects()
 {
     Database& db = dmHRM().conn;
-    const SaveResult first = saveRow(db, u"rs_Ygxx"_s, {}, {{u"Yggh"_s, u"S1"_s}});
+    const SaveResult first = saveRow(db, u"rs_Ygxx"_s, {}, {{u"Yggh"_s, u"S1"_s}}, {});
     QVERIFY2(first.written(), qPrintable(first.message));
 
     QVERIFY(server(u"halt"_s));
     QVERIFY(server(u"resume"_s));
     m_notices.clear();
-    const SaveResult second =
-        saveRow(db, u"rs_Ygxx"_s, first.key, {{u"Yggh"_s, u"S1"_s}, {u"Ygxm"_s, u"乙"_s}});
+    const SaveResult second = saveRow(db, u"rs_Ygxx"_s, first.key,
+                                      {{u"Yggh"_s, u"S1"_s}, {u"Ygxm"_s, u"乙"_s}}, first.row);
     QVERIFY2(second.written(), qPrintable(second.message));
     QCOMPARE(m_notices, QStringList({reconnecting, u"已重新连接数据库服务器"_s}));
     QCOMPARE(count(u"Yggh = 'S1' and Ygxm = '乙'"_s), 1);
@@ -145,7 +145,7 @@ void tst_PgReconnect::cutImportWritesNothing()
     QVERIFY(db.isOpen());
 
     QVERIFY(server(u"resume"_s));
-    const SaveResult saved = saveRow(db, u"rs_Ygxx"_s, {}, {{u"Yggh"_s, u"after"_s}});
+    const SaveResult saved = saveRow(db, u"rs_Ygxx"_s, {}, {{u"Yggh"_s, u"after"_s}}, {});
     QVERIFY2(saved.written(), qPrintable(saved.message));
     QCOMPARE(count(u"Yggh like 'I%'"_s), 0);
     QCOMPARE(count(u"Yggh = 'after'"_s), 1);
