@@ -236,7 +236,7 @@ bool Database::commit(QString* error)
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
         const QSqlError failure = q.lastError();
-        if (m_engine->connectionBroken(connection())) {
+        if (isConnectionLoss(failure) || m_engine->connectionBroken(connection())) {
             const QString text = cutTransaction();
             reconnect(nullptr);
             return fail(text);

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace hrm {
 
 using namespace Qt::Literals::StringLiterals;
@@ -67,6 +69,20 @@ PersonnelMove changeRecord(Database& db, const QString& table, const QVariant& k
         setValue(values, typeColumn, valueOf(values, typeColumn).trimmed());
     const SaveResult result = saveRow(db, table, key, values, loaded);
     return {result, {}};
+}
+
+// The refusal when the employee is no longer as the clerk picked them (checked under the write
+// lock, so that it stays so until the move).
+std::optional<PersonnelMove> pickedEmployeeChanged(Database& db, const QString& table,
+                                                   const QString& yggh, const QVariantMap& input)
+{
+    QString refusal;
+    QString error;
+    if (!checkPickedEmployee(db, table, yggh, input, copiedEmployeeColumns(), &refusal, &error))
+        return refused(error);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return std::nullopt;
 }
 
 // How many rows of a table carry the number.
@@ -155,12 +171,8 @@ PersonnelMove saveResignation(Database& db, const QVariant& key, const QVariantM
     if (away > 0)
         return refused(
             u"离职编号“%1”已被另一名离职员工使用，不能再办理此员工的离职！"_s.arg(newYggh));
-    QString stale;
-    if (!checkPickedEmployee(db, u"rs_Ygxx"_s, oldYggh, input, copiedEmployeeColumns(), &stale,
-                             &error))
-        return refused(error);
-    if (!stale.isEmpty())
-        return refused(stale);
+    if (auto stale = pickedEmployeeChanged(db, u"rs_Ygxx"_s, oldYggh, input))
+        return *stale;
 
     QVariantMap record = input;
     setValue(record, u"Yggh"_s, newYggh);
@@ -231,12 +243,8 @@ PersonnelMove saveReinstatement(Database& db, const QVariant& key, const QVarian
         return refused(u"工号“%1”已被在职员工“%2”使用，不能复职！"_s.arg(
             holder.value(u"Yggh"_s).toString(), holder.value(u"Ygxm"_s).toString()));
     holder.close();
-    QString stale;
-    if (!checkPickedEmployee(db, u"rs_Lzyg"_s, leftYggh, input, copiedEmployeeColumns(), &stale,
-                             &error))
-        return refused(error);
-    if (!stale.isEmpty())
-        return refused(stale);
+    if (auto stale = pickedEmployeeChanged(db, u"rs_Lzyg"_s, leftYggh, input))
+        return *stale;
 
     QVariantMap record = input;
     setValue(record, u"Yggh"_s, oldYggh);
