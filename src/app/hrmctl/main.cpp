@@ -183,6 +183,9 @@ int main(int argc, char* argv[])
     hrm::takeHomeOption(args);
     hrm::takeDatabaseOption(args);
     hrm::installProgramFiles(app.applicationDirPath());
+    // A server connection that breaks during a command is opened again; say so as it happens.
+    hrm::Database::setConnectionNotice(
+        [&err](const QString& text) { err << "hrmctl: " << text << Qt::endl; });
 
     if (args.isEmpty() || args.first() == QLatin1String("help") ||
         args.first() == QLatin1String("--help")) {

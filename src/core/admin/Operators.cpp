@@ -206,8 +206,15 @@ OperatorResult addOperator(Database& db, const QString& name, const QString& pas
     return commitOrFail(tx, succeeded(key));
 }
 
+QString operatorChangedText(const QString& name)
+{
+    return QStringLiteral("操作员“%1”的名称或权限已被其他管理员修改，这次没有保存；"
+                          "请取消后重新选择该操作员再修改")
+        .arg(name);
+}
+
 OperatorResult modifyOperator(Database& db, const QVariant& rowKey, const QString& name,
-                              const RightFlags& rights)
+                              const RightFlags& rights, const OperatorRow* loaded)
 {
     const QString loginId = name.trimmed();
     if (loginId.isEmpty())
@@ -220,6 +227,10 @@ OperatorResult modifyOperator(Database& db, const QVariant& rowKey, const QStrin
     OperatorResult result = rowForChange(db, rowKey, &row);
     if (!result.ok())
         return result;
+    // Rights are a whole string: writing ours over another administrator's would take back
+    // what they granted or withdrew without anyone seeing it.
+    if (loaded && (row.loginId != loaded->loginId || row.rights != loaded->rights))
+        return failed(OperatorStatus::Changed);
     if (!sameLoginName(row.loginId, loginId)) {
         result = checkName(db, loginId, rowKey);
         if (!result.ok())

@@ -28,6 +28,7 @@ enum class OperatorStatus {
     SuperUser, // the row is the super user's
     LoggedIn,  // the row is the operator now logged in
     NotFound,  // no row with that key (deleted meanwhile)
+    Changed,   // another administrator changed the row's name or rights since it was read
     Error      // the database failed; `error` holds its text
 };
 
@@ -56,8 +57,12 @@ OperatorResult addOperator(Database& db, const QString& name, const QString& pas
                            const RightFlags& rights);
 // Renames the row and replaces its rights; the stored password stays. A name that differs from
 // the row's own only in case is no rename and is accepted even when old data holds a twin.
+// With `loaded` (the row as the administrator's window read it), a row whose name or rights
+// another administrator changed since is refused (Changed) and stays as it is.
 OperatorResult modifyOperator(Database& db, const QVariant& rowKey, const QString& name,
-                              const RightFlags& rights);
+                              const RightFlags& rights, const OperatorRow* loaded = nullptr);
+// The message of Changed.
+QString operatorChangedText(const QString& name);
 // Sets another operator's password (strong form).
 OperatorResult setOperatorPassword(Database& db, const QVariant& rowKey, const QString& password);
 // Deletes exactly that row, unless it is the super user's or the operator `currentLogin`.

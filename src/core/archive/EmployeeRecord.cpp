@@ -50,7 +50,7 @@ bool servingNumberExists(Database& db, const QString& yggh, bool* exists, QStrin
 }
 
 EmployeeSaveOutcome saveEmployee(Database& db, const QVariant& key, QVariantMap values,
-                                 const std::optional<TManBaseInfo>& loaded)
+                                 const QVariantMap& loadedRow)
 {
     EmployeeSaveOutcome out;
     const bool isNew = !key.isValid();
@@ -66,10 +66,21 @@ EmployeeSaveOutcome saveEmployee(Database& db, const QVariant& key, QVariantMap 
         ++it;
     }
     const TManBaseInfo current = TManBaseInfo::fromRow(values);
+    const std::optional<TManBaseInfo> loaded =
+        loadedRow.isEmpty() ? std::nullopt
+                            : std::optional<TManBaseInfo>(TManBaseInfo::fromRow(loadedRow));
 
     Transaction t(db);
     if (!t.started()) {
         failed(&out, t.error());
+        return out;
+    }
+    if (auto refused = checkBeforeSave(db, masterTable, key, loadedRow, values)) {
+        if (refused->collided()) {
+            out.status = EmployeeSaveOutcome::Status::Collided;
+            out.collision = *refused;
+        } else
+            failed(&out, refused->message);
         return out;
     }
     // Checked under the write lock taken by the transaction, so no other program can save the
@@ -100,7 +111,7 @@ EmployeeSaveOutcome saveEmployee(Database& db, const QVariant& key, QVariantMap 
             return out;
         }
     }
-    if (!t.commit(&error)) {
+    if (!RecordWriter::read(db, masterTable, savedKey, &out.row, &error) || !t.commit(&error)) {
         failed(&out, error);
         return out;
     }

@@ -276,6 +276,12 @@ MonthResult deleteMonth(Database& db, const QString& month)
     QString error;
     if (!t.started())
         return failed(errorText, t.error());
+    // A month another user deleted meanwhile is said to be gone, not deleted a second time.
+    bool exists = false;
+    if (!monthExists(db, month, &exists, &error))
+        return failed(errorText, error);
+    if (!exists)
+        return refused(u"考勤月份【%1】已不存在，可能已被其他用户删除"_s.arg(month));
     int rows = 0;
     const QVariantMap p{{u"_Ssyf"_s, month}};
     if (!db.exec(u"delete * from kq_Kqhz where Ssyf=:_Ssyf"_s, p, &error, &rows) ||

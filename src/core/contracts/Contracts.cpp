@@ -1,6 +1,7 @@
 #include "core/contracts/Contracts.h"
 
 #include "core/data/RecordWriter.h"
+#include "core/data/RowCheck.h"
 #include "core/db/Database.h"
 
 #include <QStringList>
@@ -108,7 +109,7 @@ QString contractQuestion(ContractAction action)
 }
 
 ContractStepResult changeContractState(Database& db, const QVariant& htId, ContractAction action,
-                                       const QDate& today)
+                                       const QDate& today, const QVariantMap& shown)
 {
     ContractStepResult result;
     if (action == ContractAction::Renew) {
@@ -120,14 +121,22 @@ ContractStepResult changeContractState(Database& db, const QVariant& htId, Contr
         result.message = t.error();
         return result;
     }
-    // Read under the transaction, so the state tested is the state changed.
-    QVariantMap row;
-    QString error;
-    if (!RecordWriter::read(db, Contracts, htId, &row, &error)) {
-        result.message = error.isEmpty() ? u"要修改的合同已不存在"_s : error;
+    // Read under the transaction, so the state tested is the state changed, and compared with
+    // the state the clerk chose the action on.
+    const RowCheck check = checkRow(db, Contracts, htId, shown);
+    if (check.state == RowCheck::State::Failed || check.state == RowCheck::State::Deleted) {
+        result.message = check.error.isEmpty() ? u"要修改的合同已不存在"_s : check.error;
         return result;
     }
+    const QVariantMap& row = check.stored;
     const QString htzt = column(row, u"Htzt"_s).toString();
+    if (check.state == RowCheck::State::Changed) {
+        result.status = ContractStepResult::Status::Refused;
+        result.message =
+            u"该合同的状态已被其他用户修改（现在是“%1”），操作没有执行，请查看后再试"_s.arg(htzt);
+        return result;
+    }
+    QString error;
     const bool confirmed = column(row, u"Sfzz"_s).toBool();
     const QString refusal = contractRefusal(action, htzt, confirmed);
     if (!refusal.isEmpty()) {
@@ -181,7 +190,8 @@ ContractStepResult changeContractState(Database& db, const QVariant& htId, Contr
     return result;
 }
 
-SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values)
+SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded)
 {
     const bool confirmed = column(values, u"Sfzz"_s).toBool();
     take(values, u"Htzt"_s);
@@ -201,7 +211,7 @@ SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values)
     const QVariant file = column(values, u"FileDir"_s);
     take(values, u"FileDir"_s);
     values.insert(u"FileDir"_s, file.toString().trimmed());
-    return saveRow(db, Contracts, key, values);
+    return saveRow(db, Contracts, key, values, loaded);
 }
 
 QString renewalKind(const QString& htzt)
@@ -242,7 +252,7 @@ SaveResult saveRenewal(Database& db, QVariantMap values)
         take(values, term);
         values.insert(term, v);
     }
-    return saveRow(db, Renewals, {}, values);
+    return saveRow(db, Renewals, {}, values, {});
 }
 
 } // namespace hrm

@@ -57,13 +57,17 @@ struct ContractStepResult
 // Applies `action` (not Renew) to the contract with the row key `htId`, reading its state
 // afresh. "转正" writes the contract and its confirmation record (dated `today`, the contract's
 // employee, number, name, wages and remarks copied) in one transaction: both or neither.
+// `shown` holds the columns the clerk decided on (Htzt, Sfzz as the window read them): when
+// another user changed them since, the action is refused and nothing changes.
 ContractStepResult changeContractState(Database& db, const QVariant& htId, ContractAction action,
-                                       const QDate& today);
+                                       const QDate& today, const QVariantMap& shown = {});
 
 // Saves a contract from the editor's values: a new contract starts "生效" when Sfzz is true and
 // "试用" otherwise; a changed one keeps its Htzt whatever Sfzz says. Both wages are stored as
-// their absolute value, a blank term or wage as 0, FileDir trimmed.
-SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values);
+// their absolute value, a blank term or wage as 0, FileDir trimmed. A changed contract is
+// checked against `loaded`, the row as the editor read it (saveRow).
+SaveResult saveContract(Database& db, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded = {});
 
 // The kind of a renewal of a contract in state `htzt`: "生效续签" or "试用续签".
 QString renewalKind(const QString& htzt);

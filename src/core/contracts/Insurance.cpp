@@ -184,7 +184,8 @@ SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts)
     return SaveResult::saved(key);
 }
 
-SaveResult saveInsurance(Database& db, const QVariant& key, QVariantMap values)
+SaveResult saveInsurance(Database& db, const QVariant& key, QVariantMap values,
+                         const QVariantMap& loaded)
 {
     if (isBlank(column(values, u"Jfjs"_s)))
         put(values, u"Jfjs"_s, 0.0);
@@ -196,7 +197,7 @@ SaveResult saveInsurance(Database& db, const QVariant& key, QVariantMap values)
             put(values, a, !paid || isBlank(typed) ? QVariant(0.0) : typed);
         }
     }
-    return saveRow(db, Rows, key, values);
+    return saveRow(db, Rows, key, values, loaded);
 }
 
 } // namespace hrm

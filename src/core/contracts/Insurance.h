@@ -62,7 +62,9 @@ bool readInsuranceRates(Database& db, InsuranceRates* rates, QString* error = nu
 SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts);
 
 // Saves an insurance row from the editor's values: the amounts of a kind whose flag is not
-// set are stored as 0, a blank amount or base as 0.
-SaveResult saveInsurance(Database& db, const QVariant& key, QVariantMap values);
+// set are stored as 0, a blank amount or base as 0. A changed row is checked against `loaded`,
+// the row as the editor read it (saveRow).
+SaveResult saveInsurance(Database& db, const QVariant& key, QVariantMap values,
+                         const QVariantMap& loaded = {});
 
 } // namespace hrm

@@ -12,6 +12,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace hrm {
 
 Database::Database(const QString& connectionName)
@@ -30,7 +32,7 @@ QSqlDatabase Database::connection() const
 
 bool Database::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && connection().isOpen();
+    return m_broken || (QSqlDatabase::contains(m_name) && connection().isOpen());
 }
 
 Dialect Database::dialect() const
@@ -87,6 +89,7 @@ bool Database::connectTo(const DatabaseLocation& where, bool create, QString* er
     m_location = where;
     m_depth = 0;
     m_rollbackOnly = false;
+    m_broken = false;
     return true;
 }
 
@@ -110,6 +113,7 @@ void Database::close()
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
     m_rollbackOnly = false;
+    m_broken = false;
 }
 
 void Database::prepareStatement()
@@ -195,21 +199,34 @@ QStringList Database::columnsOf(const QString& table) const
 
 bool Database::begin(QString* error)
 {
-    if (m_depth++ > 0)
+    if (m_depth > 0) {
+        ++m_depth;
         return true;
-    m_rollbackOnly = false;
-    QSqlQuery q(connection());
-    for (const QString& sql : m_engine->beginStatements()) {
-        if (!q.exec(sql)) {
-            if (error)
-                *error = engineErrorText(q.lastError());
-            if (sql != m_engine->beginStatements().constFirst())
-                QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
-            m_depth = 0;
-            return false;
-        }
     }
-    return true;
+    // Nothing is done before the transaction has begun: when its opening statements find the
+    // connection broken, it begins once more on the connection opened again.
+    for (bool first = true; ensureConnected(error); first = false) {
+        m_rollbackOnly = false;
+        QSqlQuery q(connection());
+        const QStringList statements = m_engine->beginStatements();
+        const auto failed = std::find_if(statements.cbegin(), statements.cend(),
+                                         [&q](const QString& sql) { return !q.exec(sql); });
+        if (failed == statements.cend()) {
+            m_depth = 1;
+            return true;
+        }
+        const QSqlError failure = q.lastError();
+        if (failed != statements.cbegin() && !m_engine->connectionBroken(connection()))
+            QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+        bool retry = false;
+        const QString text = failureText(failure, {}, first ? &retry : nullptr);
+        if (retry)
+            continue;
+        if (error)
+            *error = text;
+        return false;
+    }
+    return false;
 }
 
 bool Database::commit(QString* error)
@@ -218,19 +235,32 @@ bool Database::commit(QString* error)
         return false;
     if (--m_depth > 0)
         return true;
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (m_broken) {
+        m_rollbackOnly = false;
+        const QString text = cutTransaction();
+        reconnect(nullptr);
+        return fail(text);
+    }
     QSqlQuery q(connection());
     if (m_rollbackOnly) {
         q.exec(QStringLiteral("ROLLBACK"));
         m_rollbackOnly = false;
-        if (error)
-            *error = QStringLiteral("事务已回滚");
-        return false;
+        return fail(QStringLiteral("事务已回滚"));
     }
     if (!q.exec(QStringLiteral("COMMIT"))) {
-        if (error)
-            *error = engineErrorText(q.lastError());
+        const QSqlError failure = q.lastError();
+        if (isConnectionLoss(failure) || m_engine->connectionBroken(connection())) {
+            const QString text = cutTransaction();
+            reconnect(nullptr);
+            return fail(text);
+        }
         QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
-        return false;
+        return fail(failureText(failure, {}));
     }
     return true;
 }
@@ -244,7 +274,11 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
-    QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
+    // The server took back what a cut transaction did when the connection broke.
+    if (m_broken || m_engine->connectionBroken(connection()))
+        reconnect(nullptr);
+    else
+        QSqlQuery(connection()).exec(QStringLiteral("ROLLBACK"));
 }
 
 Transaction::Transaction(Database& db) : m_db(db)

@@ -8,7 +8,10 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
+
+class QSqlError;
 
 namespace hrm {
 
@@ -40,6 +43,7 @@ public:
     // After open() or create() failed: the server wants a password.
     bool needsPassword() const { return m_needsPassword; }
 
+    // Open, also while a broken server connection waits to be opened again.
     bool isOpen() const;
     Dialect dialect() const;
     const Engine& engine() const { return *m_engine; }
@@ -72,8 +76,27 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // A server connection that breaks (the server restarted, the network failed) is opened
+    // again with the location held in memory, password included, and nothing is repeated by
+    // itself: a transaction that was cut fails whole (the server rolled it back) and the
+    // connection is opened again when it ends; a statement outside one fails and the
+    // connection is opened again at once. Either way the next action finds it working.
+    //
+    // What a failed statement (`jetSql`, empty for the transaction's own statements) tells
+    // the user; notes a broken connection and, outside a transaction, reconnects. With
+    // `retry`, for a statement that changed nothing (a read, the opening of a transaction),
+    // a connection opened again sets it and the caller runs the statement once more.
+    QString failureText(const QSqlError& error, const QString& jetSql, bool* retry = nullptr);
+    // Before a statement: reconnects a broken connection, or fails inside a cut transaction.
+    bool ensureConnected(QString* error);
+    // Receives what the user should see while a broken connection is opened again and how
+    // that ended (the status bar, standard error). Called on the thread of the connection.
+    static void setConnectionNotice(std::function<void(const QString&)> notice);
+
 private:
     bool connectTo(const DatabaseLocation& where, bool create, QString* error);
+    bool reconnect(QString* error);
+    QString cutTransaction();
 
     QString m_name;
     DatabaseLocation m_location;
@@ -81,6 +104,7 @@ private:
     bool m_needsPassword = false;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_broken = false; // the server connection broke and is not open again yet
 };
 
 // Runs a block of writes as one unit: rolls back unless commit() was called and succeeded.

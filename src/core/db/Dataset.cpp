@@ -1,5 +1,4 @@
 #include "core/db/Dataset.h"
-#include "core/db/EngineError.h"
 
 #include "core/db/Database.h"
 #include "core/db/Engine.h"
@@ -81,45 +80,54 @@ bool Dataset::exec()
 
 bool Dataset::run(bool isQuery)
 {
-    m_error.clear();
-    if (!m_db->isOpen()) {
-        m_error = QStringLiteral("数据库未连接");
-        return false;
-    }
-    const EngineStatement st = JetSql::translate(m_sql, m_db->dialect());
-    // The query must belong to the connection as it is now: a switch of database replaces it.
-    m_query = QSqlQuery(m_db->connection());
-    m_db->prepareStatement();
-    // A statement without parameters goes to the engine as it is: one round trip, and also for
-    // statements a server will not prepare (create table ...).
-    if (st.parameters.isEmpty()) {
-        if (!m_query.exec(st.sql)) {
-            m_error = engineErrorText(m_query.lastError());
+    // A read outside a transaction changes nothing: when it finds the connection broken, it
+    // runs once more on the connection opened again.
+    const bool mayRetry = isQuery && !m_db->inTransaction();
+    bool retry = false;
+    const auto attempt = [&](bool first) {
+        const auto failed = [&] {
+            m_error =
+                m_db->failureText(m_query.lastError(), m_sql, first && mayRetry ? &retry : nullptr);
+            return false;
+        };
+        m_error.clear();
+        if (!m_db->ensureConnected(&m_error))
+            return false;
+        if (!m_db->isOpen()) {
+            m_error = QStringLiteral("数据库未连接");
             return false;
         }
-    } else {
-        if (!m_query.prepare(st.sql)) {
-            m_error = engineErrorText(m_query.lastError());
-            return false;
-        }
-        for (int i = 0; i < st.parameters.size(); ++i) {
-            const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
-            if (it == m_params.cend()) {
-                m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
-                return false;
+        const EngineStatement st = JetSql::translate(m_sql, m_db->dialect());
+        // The query must belong to the connection as it is now: a switch of database replaces
+        // it.
+        m_query = QSqlQuery(m_db->connection());
+        m_db->prepareStatement();
+        // A statement without parameters goes to the engine as it is: one round trip, and also
+        // for statements a server will not prepare (create table ...).
+        if (st.parameters.isEmpty()) {
+            if (!m_query.exec(st.sql))
+                return failed();
+        } else {
+            if (!m_query.prepare(st.sql))
+                return failed();
+            for (int i = 0; i < st.parameters.size(); ++i) {
+                const auto it = m_params.constFind(paramKey(st.parameters.at(i)));
+                if (it == m_params.cend()) {
+                    m_error = QStringLiteral("参数 :%1 没有赋值").arg(st.parameters.at(i));
+                    return false;
+                }
+                m_query.bindValue(i, toEngineValue(it.value()));
             }
-            m_query.bindValue(i, toEngineValue(it.value()));
+            if (!m_query.exec())
+                return failed();
         }
-        if (!m_query.exec()) {
-            m_error = engineErrorText(m_query.lastError());
+        if (isQuery && !m_query.isSelect()) {
+            m_error = QStringLiteral("语句没有返回结果集");
             return false;
         }
-    }
-    if (isQuery && !m_query.isSelect()) {
-        m_error = QStringLiteral("语句没有返回结果集");
-        return false;
-    }
-    return true;
+        return true;
+    };
+    return attempt(true) || (retry && attempt(false));
 }
 
 bool Dataset::isActive() const

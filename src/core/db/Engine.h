@@ -17,6 +17,11 @@ class BulkInsert;
 class Database;
 class DatabaseLocation;
 
+// How long a statement waits for another program's lock (the file's write lock, a server's
+// writers' lock or a row) before it gives up, so that no window waits for ever on a machine
+// that holds a transaction open.
+constexpr int kLockWaitSeconds = 10;
+
 // Everything that differs between the database engines, one implementation per engine file
 // (SqliteEngine.cpp, PostgresEngine.cpp). The rest of the program goes through Database and
 // this interface and never asks which engine runs.
@@ -34,6 +39,9 @@ public:
     // `needsPassword` says whether a password would help.
     virtual bool connect(QSqlDatabase& db, const DatabaseLocation& where, bool create,
                          QString* error, bool* needsPassword) const = 0;
+    // Whether the connection is known to be gone (the server stopped, the network broke): asked
+    // after a statement failed, without a round trip.
+    virtual bool connectionBroken(const QSqlDatabase&) const { return false; }
     // Removes what a create left behind when the schema could not be written.
     virtual void discardCreated(const DatabaseLocation& where) const = 0;
 
@@ -47,6 +55,10 @@ public:
     // Whether writes to several tables go best as one statement (a server's data-modifying
     // WITH: one round trip instead of one a table).
     virtual bool chainsWrites() const { return false; }
+    // Put after a query that reads a row a transaction is about to write over, so that no
+    // writer outside this program's lock changes it in between ("" where the transaction's
+    // own lock already keeps every writer out).
+    virtual QString rowLockClause() const { return {}; }
     // Called before each statement: brings the session up to date with the program (a fixed
     // clock in tests). Cheap when nothing changed.
     virtual void prepareStatement(Database& db) const;

@@ -1,5 +1,7 @@
 #include "core/db/EngineError.h"
 
+#include "core/db/Engine.h"
+
 #include <QSqlError>
 
 namespace hrm {
@@ -101,10 +103,35 @@ QString engineErrorText(const QSqlError& error)
     const QString native = error.nativeErrorCode();
     bool ok = native.size() < 5;
     const int code = ok ? native.toInt(&ok) : 0;
-    // Class 08 is the connection's failure, 57P the server stopping under the operator.
-    if (native.startsWith(u"08"_s) || native.startsWith(u"57P"_s))
+    if (isConnectionLoss(error))
         return serverErrorText(error.text());
     return engineErrorText(ok ? code : 0, error.text());
+}
+
+bool isConnectionLoss(const QSqlError& error)
+{
+    const QString native = error.nativeErrorCode();
+    return native.startsWith(u"08"_s) || native.startsWith(u"57P"_s);
+}
+
+bool isLockWait(const QSqlError& error)
+{
+    const QString native = error.nativeErrorCode();
+    if (native == u"55P03"_s) // lock_not_available: the server's lock_timeout
+        return true;
+    bool ok = native.size() < 5;
+    const int primary = (ok ? native.toInt(&ok) : 0) & 0xFF;
+    return ok && (primary == 5 || primary == 6); // SQLITE_BUSY, SQLITE_LOCKED
+}
+
+QString lockWaitText(const QString& table)
+{
+    if (table.isEmpty())
+        return u"其他用户正在写入数据库（保存或导入），等待 %1 秒后仍未结束；这次没有保存任何内容，"
+               "请稍后再试"_s.arg(kLockWaitSeconds);
+    return u"数据表 %1 正被其他用户占用，等待 %2 秒后仍未释放；这次没有保存任何内容，请稍后再试"_s
+        .arg(table)
+        .arg(kLockWaitSeconds);
 }
 
 } // namespace hrm

@@ -19,4 +19,15 @@ QString engineErrorText(int sqliteCode, const QString& engineText);
 // cause in Chinese when there is no text at all.
 QString serverErrorText(const QString& serverText);
 
+// Whether the server said that it ends the session (it stops, an administrator ended it) or the
+// connection failed: class 08 and 57P of the server's states.
+bool isConnectionLoss(const QSqlError& error);
+
+// Whether a statement gave up waiting for another program's lock: the file engine's busy
+// database, a server's lock timeout.
+bool isLockWait(const QSqlError& error);
+// What the user reads then: `table` (as the schema spells it; empty when the wait was for the
+// database's writers' lock) is busy, and nothing was saved.
+QString lockWaitText(const QString& table);
+
 } // namespace hrm

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTimeZone>
 
+#include <libpq-fe.h>
+
 namespace hrm::postgres {
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,10 +84,17 @@ public:
             return std::any_of(options.cbegin(), options.cend(),
                                [&key](const QString& o) { return o.startsWith(key + u'='); });
         };
-        if (!has(u"connect_timeout"_s))
-            options << u"connect_timeout=10"_s;
-        if (!has(u"application_name"_s))
-            options << u"application_name=hrm"_s;
+        // A server that stopped answering is noticed in seconds, not after the system's two
+        // hours: keep-alives probe an idle connection, and data the server does not take
+        // within tcp_user_timeout breaks the connection.
+        const QStringList defaults = {u"connect_timeout=10"_s,    u"application_name=hrm"_s,
+                                      u"keepalives=1"_s,          u"keepalives_idle=10"_s,
+                                      u"keepalives_interval=3"_s, u"keepalives_count=3"_s,
+                                      u"tcp_user_timeout=15000"_s};
+        for (const QString& option : defaults) {
+            if (!has(option.section(u'=', 0, 0)))
+                options << option;
+        }
         db.setConnectOptions(options.join(u';'));
         if (!db.open()) {
             const QString why = db.lastError().text();
@@ -100,6 +109,17 @@ public:
         return true;
     }
 
+    bool connectionBroken(const QSqlDatabase& db) const override
+    {
+        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+        // The driver declares the handle as PGconn*; the type system may name it by its struct.
+        const char* type = handle.typeName();
+        if (!type || (qstrcmp(type, "PGconn*") != 0 && qstrcmp(type, "pg_conn*") != 0))
+            return false;
+        PGconn* conn = *static_cast<PGconn* const*>(handle.data());
+        return conn && PQstatus(conn) == CONNECTION_BAD;
+    }
+
     void discardCreated(const DatabaseLocation&) const override
     {
         // The schema is written in one transaction, which the failure rolled back.
@@ -112,6 +132,7 @@ public:
 
     bool lockSingleWrites() const override { return true; }
     bool chainsWrites() const override { return true; }
+    QString rowLockClause() const override { return u" for update"_s; }
 
     void prepareStatement(Database& db) const override
     {
@@ -216,6 +237,12 @@ private:
                    QString* error) const
     {
         if (!run(db, u"SET client_min_messages = warning"_s, error))
+            return false;
+        // A new session: the clock setting is made again before the next statement.
+        db.driver()->setProperty(kClockProperty, QVariant());
+        // A statement waits for another machine's lock this long, then fails with the
+        // lock's own state (55P03) and takes nothing with it.
+        if (!run(db, u"SET lock_timeout = '%1s'"_s.arg(kLockWaitSeconds), error))
             return false;
         // now() is the local time of the machine the program runs on, as with a file.
         const QByteArray zone = QTimeZone::systemTimeZoneId();

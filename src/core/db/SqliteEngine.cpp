@@ -87,8 +87,9 @@ public:
         if (create && path != u":memory:" && !createPrivateFile(path, error))
             return false;
         db.setDatabaseName(path);
-        // Other programs may hold the file for a moment: wait for them instead of failing.
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=10000"_s);
+        // Other programs may hold the file for a moment: wait for them instead of failing, but
+        // not for ever.
+        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=%1"_s.arg(kLockWaitSeconds * 1000));
         QString why;
         if (!db.open())
             why = engineErrorText(db.lastError());

@@ -35,7 +35,8 @@ bool addGoodsType(Database& db, const QString& name, int* id, QString* error)
     return true;
 }
 
-SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values)
+SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values,
+                         const QVariantMap& loaded)
 {
     const bool isNew = !key.isValid() || key.isNull();
     values.remove(u"RowKey"_s); // the database's, when the row was read back whole
@@ -54,7 +55,10 @@ SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values)
     if (!t.started())
         return SaveResult::failed(t.error());
     QString error;
-    if (isNew) {
+    if (!isNew) {
+        if (auto refused = checkBeforeSave(db, u"wp_wpzl"_s, key, loaded, values))
+            return *refused;
+    } else {
         const std::optional<QVariant> n =
             db.scalar(u"select count(*) from wp_wpzl where wpID=:_wpID"_s,
                       {{u"_wpID"_s, rowValue(values, u"wpID"_s)}}, &error);
@@ -66,9 +70,11 @@ SaveResult saveGoodsItem(Database& db, const QVariant& key, QVariantMap values)
     QVariant written = key;
     const bool ok = isNew ? RecordWriter::insert(db, u"wp_wpzl"_s, values, &written, &error)
                           : RecordWriter::update(db, u"wp_wpzl"_s, key, values, &error);
-    if (!ok || !t.commit(&error))
+    SaveResult result = SaveResult::saved(written);
+    if (!ok || !RecordWriter::read(db, u"wp_wpzl"_s, written, &result.row, &error) ||
+        !t.commit(&error))
         return SaveResult::failed(error.isEmpty() ? t.error() : error);
-    return SaveResult::saved(written);
+    return result;
 }
 
 } // namespace hrm

@@ -180,7 +180,8 @@ bool outstandingQuantity(Database& db, const QVariant& lyID, const QVariant& exc
     return true;
 }
 
-SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QVariantMap values)
+SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded)
 {
     const QString table = movementTable(kind);
     const QString quantityColumn = movementQuantityColumn(kind);
@@ -206,6 +207,8 @@ SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QV
     if (!t.started())
         return SaveResult::failed(t.error());
     QString error;
+    if (auto stale = checkBeforeSave(db, table, key, loaded, values))
+        return *stale;
 
     QVariantMap old;
     if (!isNew && !RecordWriter::read(db, table, key, &old, &error))

@@ -55,7 +55,12 @@ bool isReturnByDate(const QString& text);
 // that.
 //
 // The amount wpje is recomputed as price × quantity.
-SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QVariantMap values);
+//
+// `loaded` is the movement as the editor read it: a changed movement that another user changed
+// or deleted since is refused (Changed, Deleted) before any stock moves, since the quantity it
+// would give back is no longer the one the clerk saw.
+SaveResult saveMovement(Database& db, MovementKind kind, const QVariant& key, QVariantMap values,
+                        const QVariantMap& loaded = {});
 
 // Deletes the movement row and undoes its stock effect in one transaction: a purchase or a
 // return takes its quantity out of the store again, an issue puts it back. A delete that would

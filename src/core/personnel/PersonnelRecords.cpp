@@ -23,7 +23,7 @@ QString keyOf(const QVariantMap& values, const QString& column)
 
 // Trims the kind, reads and signs the amount, and writes the row.
 SaveResult saveSignedAmount(Database& db, const QString& table, const QVariant& key,
-                            QVariantMap values)
+                            QVariantMap values, const QVariantMap& loaded)
 {
     const QString kindKey = keyOf(values, u"Jclx"_s);
     const QString kind = values.value(kindKey).toString().trimmed();
@@ -33,7 +33,7 @@ SaveResult saveSignedAmount(Database& db, const QString& table, const QVariant& 
     if (!parseAmount(values.value(amountKey), &amount))
         return SaveResult::failed(AmountMessage);
     values.insert(amountKey, signedAmount(kind, amount));
-    return saveRow(db, table, key, values);
+    return saveRow(db, table, key, values, loaded);
 }
 
 } // namespace
@@ -81,24 +81,27 @@ QString assessmentMonth(const QVariant& date)
     return d.isValid() ? d.toString(u"yyyy-MM"_s) : QString();
 }
 
-SaveResult saveAssessment(Database& db, const QVariant& key, const QVariantMap& values)
+SaveResult saveAssessment(Database& db, const QVariant& key, const QVariantMap& values,
+                          const QVariantMap& loaded)
 {
     const QString month = assessmentMonth(values.value(keyOf(values, u"Khrq"_s)));
     if (month.isEmpty())
         return SaveResult::failed(AssessmentDateMessage);
     QVariantMap row = values;
     row.insert(keyOf(values, u"Ssyf"_s), month);
-    return saveRow(db, u"rs_Khxx"_s, key, row);
+    return saveRow(db, u"rs_Khxx"_s, key, row, loaded);
 }
 
-SaveResult saveRewardPunishment(Database& db, const QVariant& key, const QVariantMap& values)
+SaveResult saveRewardPunishment(Database& db, const QVariant& key, const QVariantMap& values,
+                                const QVariantMap& loaded)
 {
-    return saveSignedAmount(db, u"rs_Jcxx"_s, key, values);
+    return saveSignedAmount(db, u"rs_Jcxx"_s, key, values, loaded);
 }
 
-SaveResult saveRewardItem(Database& db, const QVariant& key, const QVariantMap& values)
+SaveResult saveRewardItem(Database& db, const QVariant& key, const QVariantMap& values,
+                          const QVariantMap& loaded)
 {
-    return saveSignedAmount(db, u"dm_Jcxm"_s, key, values);
+    return saveSignedAmount(db, u"dm_Jcxm"_s, key, values, loaded);
 }
 
 } // namespace hrm::personnel

@@ -34,15 +34,21 @@ bool parseAmount(const QVariant& typed, double* amount);
 // text); empty when the date is empty or not a date.
 QString assessmentMonth(const QVariant& date);
 
+// The saves below are SaveOperations: `loaded` is the row as the editor read it (empty: write
+// without comparing, as for a new row).
+
 // Writes an assessment; Ssyf follows from Khrq. Refused when Khrq is not a date.
-SaveResult saveAssessment(Database& db, const QVariant& key, const QVariantMap& values);
+SaveResult saveAssessment(Database& db, const QVariant& key, const QVariantMap& values,
+                          const QVariantMap& loaded = {});
 
 // Writes a reward or penalty; Jclx is trimmed and Jcje is read and signed by the kind. Refused
 // when Jcje is not a number.
-SaveResult saveRewardPunishment(Database& db, const QVariant& key, const QVariantMap& values);
+SaveResult saveRewardPunishment(Database& db, const QVariant& key, const QVariantMap& values,
+                                const QVariantMap& loaded = {});
 
 // Writes a catalogue item, its amount signed by the same rule.
-SaveResult saveRewardItem(Database& db, const QVariant& key, const QVariantMap& values);
+SaveResult saveRewardItem(Database& db, const QVariant& key, const QVariantMap& values,
+                          const QVariantMap& loaded = {});
 
 } // namespace personnel
 } // namespace hrm

@@ -4,9 +4,12 @@
 #include "core/data/RecordWriter.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
+#include "core/personnel/PickedEmployee.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace hrm {
 
@@ -58,14 +61,28 @@ PersonnelMove refused(const QString& message)
 
 // An existing record: only its own columns change, never the employee it belongs to.
 PersonnelMove changeRecord(Database& db, const QString& table, const QVariant& key,
-                           QVariantMap values, const QString& typeColumn)
+                           QVariantMap values, const QString& typeColumn, const QVariantMap& loaded)
 {
     removeValue(values, u"Yggh"_s);
     removeValue(values, u"LzFlag"_s);
     if (variantOf(values, typeColumn).isValid())
         setValue(values, typeColumn, valueOf(values, typeColumn).trimmed());
-    const SaveResult result = saveRow(db, table, key, values);
+    const SaveResult result = saveRow(db, table, key, values, loaded);
     return {result, {}};
+}
+
+// The refusal when the employee is no longer as the clerk picked them (checked under the write
+// lock, so that it stays so until the move).
+std::optional<PersonnelMove> pickedEmployeeChanged(Database& db, const QString& table,
+                                                   const QString& yggh, const QVariantMap& input)
+{
+    QString refusal;
+    QString error;
+    if (!checkPickedEmployee(db, table, yggh, input, copiedEmployeeColumns(), &refusal, &error))
+        return refused(error);
+    if (!refusal.isEmpty())
+        return refused(refusal);
+    return std::nullopt;
 }
 
 // How many rows of a table carry the number.
@@ -119,10 +136,10 @@ QString numberBeforeLeaving(const QString& number)
 }
 
 PersonnelMove saveResignation(Database& db, const QVariant& key, const QVariantMap& input,
-                              const QDateTime& moment)
+                              const QDateTime& moment, const QVariantMap& loaded)
 {
     if (key.isValid())
-        return changeRecord(db, resignationTable, key, input, u"Lzlx"_s);
+        return changeRecord(db, resignationTable, key, input, u"Lzlx"_s, loaded);
 
     const QString oldYggh = valueOf(input, u"Yggh"_s);
     const QString typed = valueOf(input, u"Lzlx"_s);
@@ -154,6 +171,8 @@ PersonnelMove saveResignation(Database& db, const QVariant& key, const QVariantM
     if (away > 0)
         return refused(
             u"离职编号“%1”已被另一名离职员工使用，不能再办理此员工的离职！"_s.arg(newYggh));
+    if (auto stale = pickedEmployeeChanged(db, u"rs_Ygxx"_s, oldYggh, input))
+        return *stale;
 
     QVariantMap record = input;
     setValue(record, u"Yggh"_s, newYggh);
@@ -189,10 +208,10 @@ PersonnelMove saveResignation(Database& db, const QVariant& key, const QVariantM
 }
 
 PersonnelMove saveReinstatement(Database& db, const QVariant& key, const QVariantMap& input,
-                                const ReinstatementOptions& options)
+                                const ReinstatementOptions& options, const QVariantMap& loaded)
 {
     if (key.isValid())
-        return changeRecord(db, reinstatementTable, key, input, u"Fzlx"_s);
+        return changeRecord(db, reinstatementTable, key, input, u"Fzlx"_s, loaded);
 
     const QString leftYggh = valueOf(input, u"Yggh"_s);
     const QString type = valueOf(input, u"Fzlx"_s).trimmed();
@@ -224,6 +243,8 @@ PersonnelMove saveReinstatement(Database& db, const QVariant& key, const QVarian
         return refused(u"工号“%1”已被在职员工“%2”使用，不能复职！"_s.arg(
             holder.value(u"Yggh"_s).toString(), holder.value(u"Ygxm"_s).toString()));
     holder.close();
+    if (auto stale = pickedEmployeeChanged(db, u"rs_Lzyg"_s, leftYggh, input))
+        return *stale;
 
     QVariantMap record = input;
     setValue(record, u"Yggh"_s, oldYggh);

@@ -44,9 +44,14 @@ struct PersonnelMove
 // (JcHT), the insurance stopped from the month of `moment` (TjBX), the has-left flag set and the
 // employee renumbered to the departure number.
 //
-// An existing record (its key) changes alone; its number stays.
+// The employee's name, sex, department and post in `values` are those the clerk picked: when
+// another user changed them since, nothing is written and the message names the change.
+//
+// An existing record (its key) changes alone; its number stays. `loaded` is the record as the
+// editor read it: one another user changed since is not written over (Changed, Deleted).
 PersonnelMove saveResignation(Database& db, const QVariant& key, const QVariantMap& values,
-                              const QDateTime& moment = Clock::now());
+                              const QDateTime& moment = Clock::now(),
+                              const QVariantMap& loaded = {});
 
 // What a reinstatement does besides the move.
 struct ReinstatementOptions
@@ -65,9 +70,13 @@ struct ReinstatementOptions
 // rs_Ygxx with the status "正常出勤", the insurance rows' status, the contracts restored and the
 // stop month emptied as `options` say, the has-left flag cleared and the old number restored.
 //
-// An existing record changes alone; its number stays.
+// The employee's columns are checked against the employee who left as for a resignation.
+//
+// An existing record changes alone, checked against `loaded` as for a resignation; its number
+// stays.
 PersonnelMove saveReinstatement(Database& db, const QVariant& key, const QVariantMap& values,
-                                const ReinstatementOptions& options = {});
+                                const ReinstatementOptions& options = {},
+                                const QVariantMap& loaded = {});
 
 // Deletes an employee who has left (the rs_Lzyg row with the key) and every linked row under
 // the row's number, resignation records included, in one transaction.

@@ -6,6 +6,7 @@
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 #include "core/db/Schema.h"
+#include "core/personnel/PickedEmployee.h"
 
 namespace hrm::transfer {
 
@@ -45,6 +46,30 @@ bool updateMaster(Database& db, const QVariantMap& transfer, bool* found, QStrin
     return propagateIfChanged(query, loaded, current, error);
 }
 
+// Leaves `refusal` empty when the serving employee still stands where the transfer starts from
+// (the department and post the clerk saw when picking them) or, for a transfer changed after it
+// was applied, where it put them; otherwise it says why the master record is not changed.
+bool checkMasterWhereExpected(Database& db, const QVariantMap& transfer, const QVariantMap& loaded,
+                              QString* refusal, QString* error)
+{
+    const QString yggh = rowValue(transfer, u"Yggh"_s).toString();
+    const QList<CopiedColumn> before{{u"Ygxm"_s, u"Ygxm"_s, u"姓名"_s},
+                                     {u"YBmmc"_s, u"Bmmc"_s, u"部门"_s},
+                                     {u"Yzw"_s, u"Zw"_s, u"职务"_s}};
+    if (!checkPickedEmployee(db, masterTable, yggh, transfer, before, refusal, error))
+        return false;
+    if (refusal->isEmpty() || loaded.isEmpty())
+        return true;
+    const QList<CopiedColumn> applied{{u"Bmmc"_s, u"Bmmc"_s, u"部门"_s},
+                                      {u"Ygzw"_s, u"Zw"_s, u"职务"_s}};
+    QString notApplied;
+    if (!checkPickedEmployee(db, masterTable, yggh, loaded, applied, &notApplied, error))
+        return false;
+    if (notApplied.isEmpty())
+        refusal->clear();
+    return true;
+}
+
 } // namespace
 
 std::optional<Problem> check(const QVariantMap& values)
@@ -69,7 +94,8 @@ QString notSavedMessage(const QString& error)
     return u"调动信息没有保存，员工档案也没有修改。\n%1"_s.arg(error);
 }
 
-SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bool updateArchive)
+SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bool updateArchive,
+                const QVariantMap& loaded)
 {
     if (const std::optional<Problem> problem = check(values))
         return SaveResult::failed(problem->message);
@@ -85,6 +111,15 @@ SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bo
     Transaction t(db);
     if (!t.started())
         return SaveResult::failed(notSavedMessage(t.error()));
+    if (auto stale = checkBeforeSave(db, transferTable, key, loaded, row))
+        return *stale;
+    if (updateArchive) {
+        QString refusal;
+        if (!checkMasterWhereExpected(db, row, loaded, &refusal, &error))
+            return SaveResult::failed(notSavedMessage(error));
+        if (!refusal.isEmpty())
+            return SaveResult::failed(notSavedMessage(refusal));
+    }
     const bool ok = key.isValid() ? RecordWriter::update(db, transferTable, key, row, &error)
                                   : RecordWriter::insert(db, transferTable, row, &written, &error);
     if (!ok)

@@ -50,7 +50,14 @@ QString archiveNotChangedMessage(const QString& yggh);
 // serving employee has the number (the employee has left), the transfer is written all the
 // same and the result is "saved, but not completed", so that the editor goes on with that row
 // instead of appending it again.
-SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bool updateArchive);
+//
+// `loaded` is the row as the editor read it: a changed transfer is refused (Changed, Deleted)
+// when another user changed it since. The master record is changed only while it still holds
+// the department and post the transfer starts from (YBmmc, Yzw) and the name it copied, or,
+// for a changed transfer, those this transfer gave it; otherwise nothing is written and the
+// message names what another user changed.
+SaveResult save(Database& db, const QVariant& key, const QVariantMap& values, bool updateArchive,
+                const QVariantMap& loaded = {});
 
 } // namespace transfer
 } // namespace hrm

@@ -21,7 +21,8 @@ QVariant storedDateText(const QString& text)
     return t;
 }
 
-SaveResult savePlan(Database& db, const QVariant& key, QVariantMap values)
+SaveResult savePlan(Database& db, const QVariant& key, QVariantMap values,
+                    const QVariantMap& loaded)
 {
     values.remove(u"JhID"_s); // the database's, when the row was read back whole
     for (auto it = values.begin(); it != values.end(); ++it) {
@@ -37,7 +38,7 @@ SaveResult savePlan(Database& db, const QVariant& key, QVariantMap values)
     }
     if (!values.contains(u"Pxjh"_s) && !values.contains(u"pxjh"_s))
         return SaveResult::failed(planNameMessage());
-    return saveRow(db, u"px_Pxjh"_s, key.isNull() ? QVariant() : key, values);
+    return saveRow(db, u"px_Pxjh"_s, key.isNull() ? QVariant() : key, values, loaded);
 }
 
 bool deletePlan(Database& db, const QVariant& planId, QString* error)

@@ -19,8 +19,10 @@ QString planNameMessage();
 QVariant storedDateText(const QString& text);
 
 // Saves a plan of px_Pxjh: appended when `key` is invalid, else changed. The plan name must not
-// be empty after trimming (planNameMessage()); dates follow storedDateText().
-SaveResult savePlan(Database& db, const QVariant& key, QVariantMap values);
+// be empty after trimming (planNameMessage()); dates follow storedDateText(). A changed plan is
+// checked against `loaded`, the plan as the window read it (saveRow).
+SaveResult savePlan(Database& db, const QVariant& key, QVariantMap values,
+                    const QVariantMap& loaded = {});
 
 // Deletes the plan row only; its participants stay in px_PxjhRy.
 bool deletePlan(Database& db, const QVariant& planId, QString* error = nullptr);

@@ -243,6 +243,7 @@ bool TfrmCzry::loadEntry(QListWidgetItem* item)
             MessageBox::error(this, error);
         return false;
     }
+    m_loaded = row;
     edtLoginID->setText(row.loginId);
     // A password typed for one operator must not stay for the next.
     edtLoginPwd->clear();
@@ -314,7 +315,7 @@ void TfrmCzry::saveClicked()
     if (m_mode == Mode::Add)
         result = addOperator(m_db, name, edtLoginPwd->text(), tickedRights());
     else if (m_mode == Mode::Modify)
-        result = modifyOperator(m_db, m_editKey, name, tickedRights());
+        result = modifyOperator(m_db, m_editKey, name, tickedRights(), &m_loaded);
     else
         return;
 
@@ -331,6 +332,10 @@ void TfrmCzry::saveClicked()
         return;
     case OperatorStatus::Error:
         MessageBox::error(this, result.error, MessageBox::captionError());
+        return;
+    case OperatorStatus::Changed:
+        // What was typed stays; cancelling and choosing the operator again shows theirs.
+        MessageBox::error(this, operatorChangedText(m_loaded.loginId), MessageBox::captionError());
         return;
     case OperatorStatus::SuperUser:
     case OperatorStatus::LoggedIn:
@@ -389,6 +394,7 @@ void TfrmCzry::delClicked()
         return;
     case OperatorStatus::EmptyName:
     case OperatorStatus::NameTaken:
+    case OperatorStatus::Changed:
     case OperatorStatus::Error:
         MessageBox::error(this, result.error, MessageBox::captionError());
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/admin/Operators.h"
 #include "core/shell/Rights.h"
 
 #include <QDialog>
@@ -66,7 +67,8 @@ private:
 
     Database& m_db;
     Mode m_mode = Mode::None;
-    QVariant m_editKey; // the row being modified
+    QVariant m_editKey;   // the row being modified
+    OperatorRow m_loaded; // that row as read, to refuse a save over another administrator's
 
     QLabel* imgBanner;
     QToolButton* btnAdd;

@@ -13,6 +13,7 @@
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
 #include "gui/framework/RecordBrowser.h"
+#include "gui/framework/SaveCollision.h"
 #include "gui/framework/ShortList.h"
 #include "gui/framework/TfrmBmList.h"
 #include "gui/framework/TovDateEdit.h"
@@ -370,13 +371,18 @@ void TfrmYgxxEdit::loadCurrent()
         return;
     }
     m_key = key;
-    m_loaded = TManBaseInfo::fromRow(row);
+    showRow(row);
+}
+
+void TfrmYgxxEdit::showRow(const QVariantMap& row)
+{
+    m_loaded = row;
     QVariantMap byLower;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
         byLower.insert(it.key().toLower(), it.value());
     for (const EditorField& f : allFields())
         m_controls.setValue(f, byLower.value(f.column.toLower()));
-    m_bmId = m_loaded.bmId;
+    m_bmId = TManBaseInfo::fromRow(row).bmId;
 
     m_photo->setStored(byLower.value(u"photo"_s).toByteArray());
     setSubRecordsActive(true);
@@ -385,7 +391,7 @@ void TfrmYgxxEdit::loadCurrent()
 void TfrmYgxxEdit::setSubRecordsActive(bool active)
 {
     for (SubRecordList* list : std::as_const(m_lists))
-        list->show(m_loaded.yggh, active);
+        list->show(TManBaseInfo::fromRow(m_loaded).yggh, active);
 }
 
 void TfrmYgxxEdit::prior()
@@ -460,21 +466,6 @@ QVariantMap TfrmYgxxEdit::collect(QString* error)
     return values;
 }
 
-TManBaseInfo TfrmYgxxEdit::currentBaseInfo() const
-{
-    TManBaseInfo info;
-    info.zgzt = text(u"cbbZgzt"_s);
-    info.yggh = m_yggh->text().trimmed();
-    info.ygxm = text(u"btnEdtYgxm"_s);
-    info.ygxb = text(u"cbbYgxb"_s);
-    info.bmId = m_bmId;
-    info.bmmc = text(u"btnEdtBmmc"_s);
-    info.zw = text(u"cbbZw"_s);
-    info.xl = text(u"cbbXl"_s);
-    info.sfzh = text(u"btnEdtSfzh"_s);
-    return info;
-}
-
 bool TfrmYgxxEdit::save()
 {
     for (TovDateEdit* d : findChildren<TovDateEdit*>())
@@ -498,9 +489,10 @@ bool TfrmYgxxEdit::save()
         MessageBox::error(this, error);
         return false;
     }
-    const EmployeeSaveOutcome out =
-        saveEmployee(dmHRM().conn, isNew ? QVariant() : m_key, values,
-                     isNew ? std::nullopt : std::optional<TManBaseInfo>(m_loaded));
+    EmployeeSaveOutcome out = saveEmployee(dmHRM().conn, isNew ? QVariant() : m_key, values,
+                                           isNew ? QVariantMap() : m_loaded);
+    if (out.status == EmployeeSaveOutcome::Status::Collided && !resolveCollision(out, values))
+        return false;
     if (out.status == EmployeeSaveOutcome::Status::NumberTaken) {
         MessageBox::error(this,
                           isNew ? u"“员工工号”已经存在，请重新输入！"_s
@@ -515,8 +507,8 @@ bool TfrmYgxxEdit::save()
         return false;
     }
     m_key = out.key;
-    m_loaded = currentBaseInfo();
-    m_yggh->setText(m_loaded.yggh);
+    m_loaded = out.row;
+    m_yggh->setText(TManBaseInfo::fromRow(m_loaded).yggh);
     m_yggh->setReadOnly(false);
     m_mode = EditorMode::Edit;
     if (m_list)
@@ -524,6 +516,44 @@ bool TfrmYgxxEdit::save()
     setSubRecordsActive(true);
     MessageBox::information(this, u"数据保存成功！"_s);
     return true;
+}
+
+bool TfrmYgxxEdit::resolveCollision(EmployeeSaveOutcome& out, const QVariantMap& values)
+{
+    // An overwrite compares with the row the clerk was shown and carries the identifying
+    // fields into the linked rows from the number stored now.
+    const auto saveAgain = [&](const QVariant& key, const QVariantMap& loaded) {
+        if (!key.isValid()) {
+            m_mode = EditorMode::New;
+            m_key = QVariant();
+        }
+        out = saveEmployee(dmHRM().conn, key, values, loaded);
+        // Anything but a collision ends the asking; `out` says what happened.
+        return out.status == EmployeeSaveOutcome::Status::Collided ? out.collision
+                                                                   : SaveResult::failed({});
+    };
+    SaveResult result = out.collision;
+    const auto reload = [this](const QVariantMap& row) {
+        emptyAll();
+        showRow(row);
+    };
+    return settleCollision(
+        this, m_key, result,
+        {{u"rs_Ygxx"_s, values, [this](const QString& column) { return captionOf(column); }, true},
+         saveAgain,
+         reload,
+         [this] { reject(); }});
+}
+
+QString TfrmYgxxEdit::captionOf(const QString& column) const
+{
+    for (const EditorField& f : allFields()) {
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0 && !f.label.isEmpty())
+            return captionOfLabel(f.label);
+    }
+    if (column.compare(u"Photo"_s, Qt::CaseInsensitive) == 0)
+        return u"照片"_s;
+    return column;
 }
 
 void TfrmYgxxEdit::saveNew()

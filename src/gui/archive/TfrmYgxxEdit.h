@@ -16,6 +16,7 @@ namespace hrm {
 class PhotoBox;
 class RecordBrowser;
 class SubRecordList;
+struct EmployeeSaveOutcome;
 class TovDateEdit;
 
 // "员工信息编辑": adds and changes serving employees. It edits the current row of the
@@ -75,12 +76,16 @@ private:
     void emptyAll();
     void setUpNumber();
     void loadCurrent();
+    void showRow(const QVariantMap& row);
+    // Asks about a save that found the row changed or deleted and does what the clerk chose;
+    // `out` becomes the outcome of the save that followed, if any.
+    bool resolveCollision(EmployeeSaveOutcome& out, const QVariantMap& values);
+    QString captionOf(const QString& column) const;
     void step(int delta, const QString& atEnd);
     void setSubRecordsActive(bool active);
     bool takeNumber();
     bool runChecks();
     QVariantMap collect(QString* error);
-    TManBaseInfo currentBaseInfo() const;
     EmployeeHandOver handOver() const;
     void openSubRecordEditor(SubRecordList* list, EditorMode mode);
     QString text(const QString& objectName) const;
@@ -90,7 +95,7 @@ private:
     bool m_autoNumber = false;
     bool m_prepared = false;
     QVariant m_key;
-    TManBaseInfo m_loaded;
+    QVariantMap m_loaded; // the row as loaded or last written: what the next save compares with
     int m_bmId = 0;
 
     FieldControls m_controls;

@@ -110,9 +110,7 @@ EditorConfig TfrmBxxxInfo::config()
     }
     c.fields << F::edit(u"edtGjjzh"_s, u"公积金帐号:"_s, u"Gjjzh"_s)
              << F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s);
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveInsurance(db, key, values);
-    };
+    c.save = saveInsurance;
     return c;
 }
 

@@ -39,7 +39,7 @@ EditorConfig TfrmHtxqInfo::config()
         F::hidden(u"hidLzFlag"_s, u"LzFlag"_s, false),
         F::memo(u"mmoEnote"_s, u"续签备注:"_s, u"eNote"_s),
     };
-    c.save = [](Database& db, const QVariant&, const QVariantMap& values) {
+    c.save = [](Database& db, const QVariant&, const QVariantMap& values, const QVariantMap&) {
         return saveRenewal(db, values);
     };
     return c;

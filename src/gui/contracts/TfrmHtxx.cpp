@@ -66,9 +66,7 @@ EditorConfig TfrmHtxxEdit::config()
             .spanning(),
         F::memo(u"mmoEnote"_s, u"备注信息:"_s, u"eNote"_s),
     };
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveContract(db, key, values);
-    };
+    c.save = saveContract;
     return c;
 }
 
@@ -226,8 +224,8 @@ void TfrmHtxx::act(ContractAction action)
                          MessageBox::captionInformation(), QMessageBox::Yes | QMessageBox::No,
                          QMessageBox::No) != QMessageBox::Yes)
         return;
-    const ContractStepResult result =
-        changeContractState(dmHRM().conn, key, action, Clock::today());
+    const ContractStepResult result = changeContractState(
+        dmHRM().conn, key, action, Clock::today(), {{u"Htzt"_s, htzt}, {u"Sfzz"_s, confirmed}});
     if (result.status == ContractStepResult::Status::Refused)
         MessageBox::information(this, result.message);
     else if (!result.ok())

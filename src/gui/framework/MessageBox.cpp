@@ -47,7 +47,7 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
 {
     if (buttons == QMessageBox::NoButton)
         buttons = QMessageBox::Ok;
-    Shown shown{icon, text, caption, buttons, defaultButton, QMessageBox::NoButton};
+    Shown shown{icon, text, caption, buttons, defaultButton, QMessageBox::NoButton, {}};
 
     if (!g_answers.isEmpty()) {
         shown.answer = g_answers.dequeue();
@@ -70,6 +70,19 @@ MessageBox::Button MessageBox::show(QWidget* parent, QMessageBox::Icon icon, con
             shown.answer =
                 box.escapeButton() ? box.standardButton(box.escapeButton()) : QMessageBox::NoButton;
     }
+    g_history.append(shown);
+    return shown.answer;
+}
+
+MessageBox::Button MessageBox::custom(Shown shown, const std::function<Button()>& exec)
+{
+    if (!g_answers.isEmpty())
+        shown.answer = g_answers.dequeue();
+    else if (isHeadless())
+        shown.answer = shown.defaultButton != QMessageBox::NoButton ? shown.defaultButton
+                                                                    : firstButton(shown.buttons);
+    else
+        shown.answer = exec();
     g_history.append(shown);
     return shown.answer;
 }

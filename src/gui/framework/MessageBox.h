@@ -3,6 +3,9 @@
 #include <QList>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace hrm {
 
@@ -29,6 +32,7 @@ public:
         Buttons buttons;
         Button defaultButton = QMessageBox::NoButton;
         Button answer = QMessageBox::NoButton;
+        QList<QStringList> table; // a box with a table: its rows, titles first
     };
 
     // "提示" with the information icon.
@@ -59,6 +63,11 @@ public:
     static QString captionInformation() { return QStringLiteral("提示"); }
     static QString captionWarning() { return QStringLiteral("警告"); }
     static QString captionError() { return QStringLiteral("错误"); }
+
+    // A box of a window's own making (a table, buttons with texts of their own) under the same
+    // seam: a queued answer, or headless the default button, is taken instead of `exec`, and
+    // `shown` is kept in history() with the answer.
+    static Button custom(Shown shown, const std::function<Button()>& exec);
 
     // Test seam.
     static void setNextAnswer(Button answer); // queued, taken in order

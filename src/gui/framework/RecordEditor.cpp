@@ -8,6 +8,7 @@
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/SaveCollision.h"
 #include "gui/framework/TovDateEdit.h"
 
 #include <QAction>
@@ -186,6 +187,7 @@ void RecordEditor::setMode(EditorMode mode, const QVariant& rowKey)
 {
     m_mode = mode;
     m_rowKey = mode == EditorMode::Edit ? rowKey : QVariant();
+    m_loaded.clear();
 }
 
 void RecordEditor::setContext(EditorContext context, const EmployeeHandOver& employee)
@@ -281,6 +283,12 @@ void RecordEditor::loadRow()
         MessageBox::error(this, error);
         return;
     }
+    showRow(row);
+}
+
+void RecordEditor::showRow(const QVariantMap& row)
+{
+    m_loaded = row;
     // Column names as the schema spells them; the declarations may spell them otherwise.
     QVariantMap byLower;
     for (auto it = row.cbegin(); it != row.cend(); ++it)
@@ -344,14 +352,42 @@ bool RecordEditor::save()
     collect(values);
 
     const QVariant key = m_mode == EditorMode::Edit ? m_rowKey : QVariant();
-    const SaveResult result = m_config.save ? m_config.save(database(), key, values)
-                                            : saveRow(database(), m_config.table, key, values);
+    SaveResult result = runSave(key, values, m_loaded);
+    if (result.collided() && !resolveCollision(result, values))
+        return false;
     if (!result.written()) {
         MessageBox::error(this, result.message);
         return false;
     }
     saveDone(result);
     return result.state == SaveResult::State::Saved;
+}
+
+SaveResult RecordEditor::runSave(const QVariant& key, const QVariantMap& values,
+                                 const QVariantMap& loaded)
+{
+    return m_config.save ? m_config.save(database(), key, values, loaded)
+                         : saveRow(database(), m_config.table, key, values, loaded);
+}
+
+bool RecordEditor::resolveCollision(SaveResult& result, const QVariantMap& values)
+{
+    CollisionQuestion question{m_config.table, values, {}, m_config.canAdd};
+    question.label = [this](const QString& column) {
+        for (const EditorField& f : std::as_const(m_fields)) {
+            if (f.column.compare(column, Qt::CaseInsensitive) == 0 && !f.label.isEmpty())
+                return captionOfLabel(f.label);
+        }
+        return QString();
+    };
+    const auto saveAgain = [this, &values](const QVariant& key, const QVariantMap& loaded) {
+        if (!key.isValid())
+            setMode(EditorMode::New);
+        return runSave(key, values, loaded);
+    };
+    return settleCollision(this, m_rowKey, result,
+                           {question, saveAgain, [this](const QVariantMap& row) { showRow(row); },
+                            [this] { reject(); }});
 }
 
 void RecordEditor::saveDone(const SaveResult& result)
@@ -362,6 +398,13 @@ void RecordEditor::saveDone(const SaveResult& result)
         m_rowKey = result.key;
     }
     m_lastSaved = result.key;
+    if (m_mode == EditorMode::Edit) {
+        m_loaded = result.row;
+        QString error;
+        if (m_loaded.isEmpty() &&
+            !RecordWriter::read(database(), m_config.table, result.key, &m_loaded, &error))
+            m_loaded.clear(); // the next save writes without comparing, as before
+    }
     emit saved(result.key);
     if (result.state == SaveResult::State::Saved) {
         if (!result.message.isEmpty())

@@ -58,6 +58,10 @@ struct EditorConfig
     // save does (the transfer's question) or the Part shows no message; a save's own message
     // (SaveResult::saved(key, message)) is shown either way.
     bool confirmSave = true;
+
+    // The window may add rows: a row deleted by someone else while it was edited can be saved
+    // as a new one. Otherwise the clerk is offered to close the editor.
+    bool canAdd = true;
 };
 
 // The employee header: btnEdtYggh (its button opens the picker), edtYgxm, edtBmmc, edtYgzw,
@@ -94,7 +98,8 @@ public:
     void chooseEmployee();
 
     // Saves the row (checks first) through the configured save; true when it was written
-    // completely. A save "not completed" goes on in edit mode on the written row.
+    // completely. A save "not completed" goes on in edit mode on the written row. A save that
+    // finds the row changed or deleted since it was loaded asks the clerk (SaveCollision).
     bool save();
     void saveNew();  // "保存新增"
     void saveExit(); // "保存退出"
@@ -147,12 +152,18 @@ private:
     void loadRow();
     void focusFirstField();
     bool checkFields();
+    SaveResult runSave(const QVariant& key, const QVariantMap& values, const QVariantMap& loaded);
+    // After a save that came back Changed or Deleted: what the clerk chose, done. True when the
+    // row was written in the end (overwritten, or saved as a new row), with its result.
+    bool resolveCollision(SaveResult& result, const QVariantMap& values);
+    void showRow(const QVariantMap& row);
     void saveDone(const SaveResult& result);
 
     EditorConfig m_config;
     QList<EditorField> m_fields; // the employee header and the module's fields
     EditorMode m_mode = EditorMode::New;
     QVariant m_rowKey;
+    QVariantMap m_loaded; // the row as loaded or last written: what the next save compares with
     QVariant m_lastSaved;
     EditorContext m_context = EditorContext::ModuleBrowser;
     EmployeeHandOver m_handOver;

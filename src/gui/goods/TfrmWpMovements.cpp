@@ -96,8 +96,9 @@ EditorConfig movementConfig(MovementKind kind, const QString& objectName, const 
     c.editRight = right;
     c.employeeBlock = false;
     c.keepAddingBox = true;
-    c.save = [kind](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveMovement(db, kind, key, values);
+    c.save = [kind](Database& db, const QVariant& key, const QVariantMap& values,
+                    const QVariantMap& loaded) {
+        return saveMovement(db, kind, key, values, loaded);
     };
     return c;
 }

@@ -160,9 +160,7 @@ EditorConfig TfrmWpzlInfo::config()
         F::date(u"dtpDjrq"_s, u"登记日期:"_s, u"djrq"_s),
         F::memo(u"mmoEnote"_s, u"备    注:"_s, u"enote"_s),
     };
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
-        return saveGoodsItem(db, key, values);
-    };
+    c.save = saveGoodsItem;
     return c;
 }
 

@@ -33,8 +33,9 @@ EditorConfig TfrmYgddInfo::config(const std::shared_ptr<bool>& updateArchive)
 {
     using F = EditorField;
     const SaveOperation save = [updateArchive](Database& db, const QVariant& key,
-                                               const QVariantMap& values) {
-        return transfer::save(db, key, values, updateArchive && *updateArchive);
+                                               const QVariantMap& values,
+                                               const QVariantMap& loaded) {
+        return transfer::save(db, key, values, updateArchive && *updateArchive, loaded);
     };
     // The held department and post (BmID, Bmmc, Ygzw) start from the picked employee's; a
     // newly picked employee starts without a new department, so that the held department is

@@ -121,9 +121,10 @@ EditorConfig TfrmYgfzInfo::config(const std::function<ReinstatementOptions()>& o
              << F::approver(u"btnEdtPzr"_s, u"批 准 人:"_s, u"Pzr"_s, u"edtPzbm"_s).noTyping()
              << F::readOnly(u"edtPzbm"_s, u"批准部门:"_s, u"Pzbm"_s);
     c.confirmSave = false; // a new record says what it did; a changed one says nothing
-    c.save = [options](Database& db, const QVariant& key, const QVariantMap& values) {
-        const PersonnelMove move =
-            saveReinstatement(db, key, values, options ? options() : ReinstatementOptions{});
+    c.save = [options](Database& db, const QVariant& key, const QVariantMap& values,
+                       const QVariantMap& loaded) {
+        const PersonnelMove move = saveReinstatement(
+            db, key, values, options ? options() : ReinstatementOptions{}, loaded);
         if (!key.isValid() && move.ok())
             return SaveResult::saved(move.result.key, doneText());
         return move.result;

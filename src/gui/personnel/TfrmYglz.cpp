@@ -299,8 +299,9 @@ EditorConfig TfrmYglzInfo::config()
     // A new record moves the employee in the same transaction and says so; changing one changes
     // it alone, without a message.
     c.confirmSave = false;
-    c.save = [](Database& db, const QVariant& key, const QVariantMap& values) {
-        const PersonnelMove move = saveResignation(db, key, values);
+    c.save = [](Database& db, const QVariant& key, const QVariantMap& values,
+                const QVariantMap& loaded) {
+        const PersonnelMove move = saveResignation(db, key, values, Clock::now(), loaded);
         if (!key.isValid() && move.ok())
             return SaveResult::saved(move.result.key, doneText());
         return move.result;

@@ -1,6 +1,7 @@
 #include "gui/shell/TfrmMain.h"
 
 #include "core/calendar/LunarCalendar.h"
+#include "core/db/Database.h"
 #include "core/platform/Clock.h"
 #include "gui/admin/ScreenLock.h"
 #include "gui/reminders/ReminderWindow.h"
@@ -20,11 +21,13 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolBox>
@@ -506,6 +509,22 @@ void TfrmMain::buildStatusBar()
     bar->addWidget(stspnInfo, 1);
     for (QLabel* label : {stspnFirm, stspnUser, stspnInsert, stspnCaps, stspnNum, stspnClock})
         bar->addPermanentWidget(label);
+
+    // A broken server connection is opened again while the clerk waits for the action: the
+    // status bar says so at once (painted now, the event loop being busy), for half a minute.
+    Database::setConnectionNotice([bar = QPointer<QStatusBar>(bar)](const QString& text) {
+        if (!bar)
+            return;
+        if (QThread::currentThread() != bar->thread()) {
+            QMetaObject::invokeMethod(bar, [bar, text] {
+                if (bar)
+                    bar->showMessage(text, 30000);
+            });
+            return;
+        }
+        bar->showMessage(text, 30000);
+        bar->repaint();
+    });
 }
 
 void TfrmMain::updateStatusPanes()

@@ -1,5 +1,6 @@
 #include "gui/training/TfrmPxjh.h"
 
+#include "core/data/RowValues.h"
 #include "core/db/Dataset.h"
 #include "core/db/TdmHRM.h"
 #include "core/shell/LoginInfo.h"
@@ -8,6 +9,7 @@
 #include "gui/framework/EmployeePickers.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/SaveCollision.h"
 #include "gui/framework/TfrmExport.h"
 
 #include <QGridLayout>
@@ -238,18 +240,29 @@ void TfrmPxjh::reloadParticipants()
 
 void TfrmPxjh::showCurrent()
 {
-    m_controls.quiet([this] {
+    QVariantMap plan;
+    const int row = m_plans->currentIndex().row();
+    if (row >= 0) {
+        const QSqlRecord rec = m_planModel->record(row);
+        for (int i = 0; i < rec.count(); ++i)
+            plan.insert(rec.fieldName(i), rec.value(i));
+    }
+    showPlan(plan);
+    reloadParticipants();
+}
+
+void TfrmPxjh::showPlan(const QVariantMap& row)
+{
+    m_loaded = row;
+    m_controls.quiet([&] {
         clearDetails();
-        const int row = m_plans->currentIndex().row();
-        if (row >= 0) {
-            const QSqlRecord rec = m_planModel->record(row);
-            for (const EditorField& f : std::as_const(m_fields)) {
-                if (!f.column.isEmpty())
-                    m_controls.setValue(f, rec.value(f.column));
-            }
+        if (row.isEmpty())
+            return;
+        for (const EditorField& f : std::as_const(m_fields)) {
+            if (!f.column.isEmpty())
+                m_controls.setValue(f, rowValue(row, f.column));
         }
     });
-    reloadParticipants();
 }
 
 void TfrmPxjh::clearDetails()
@@ -308,8 +321,27 @@ bool TfrmPxjh::savePlan()
         if (!f.column.isEmpty())
             values.insert(f.column, m_controls.value(f));
     }
-    const SaveResult r =
-        hrm::savePlan(dmHRM().conn, m_mode == Mode::Edit ? currentPlan() : QVariant(), values);
+    const QVariant key = m_mode == Mode::Edit ? currentPlan() : QVariant();
+    SaveResult r =
+        hrm::savePlan(dmHRM().conn, key, values, key.isValid() ? m_loaded : QVariantMap());
+    const auto saveAgain = [&](const QVariant& again, const QVariantMap& loaded) {
+        if (!again.isValid())
+            setMode(Mode::Add);
+        return hrm::savePlan(dmHRM().conn, again, values, loaded);
+    };
+    const auto label = [this](const QString& column) {
+        for (const EditorField& f : std::as_const(m_fields)) {
+            if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+                return captionOfLabel(f.label);
+        }
+        return QString();
+    };
+    if (r.collided() && !settleCollision(this, key, r,
+                                         {{u"px_Pxjh"_s, values, label, true},
+                                          saveAgain,
+                                          [this](const QVariantMap& row) { showPlan(row); },
+                                          [this] { cancelEdit(); }}))
+        return false;
     if (!r.written()) {
         MessageBox::error(this, r.message);
         return false;

@@ -44,9 +44,11 @@ private:
     void reloadPlans(const QVariant& current = {});
     void reloadParticipants();
     void showCurrent();
+    void showPlan(const QVariantMap& row);
     void clearDetails(); // every detail control empty, the number boxes 0
 
     Mode m_mode = Mode::Browse;
+    QVariantMap m_loaded; // the plan being edited as it was shown: what its save compares with
     QList<EditorField> m_fields;
     FieldControls m_controls;
     QSqlQueryModel* m_planModel = nullptr;

@@ -69,6 +69,7 @@ private slots:
     void addRefusesTakenNames_data();
     void addRefusesTakenNames();
     void modifyRenamesAndKeepsPassword();
+    void modifyRefusesARowChangedSinceRead();
     void modifyRefusesTakenNames_data();
     void modifyRefusesTakenNames();
     void superUserRowIsNeverChanged();
@@ -189,6 +190,25 @@ void tst_Operators::modifyRenamesAndKeepsPassword()
 
     QCOMPARE(modifyOperator(db(), QVariant(999999), QStringLiteral("x"), {}).status,
              OperatorStatus::NotFound);
+}
+
+// Two administrators edit one operator: the second save would silently take back the rights the
+// first granted, so it is refused while the row holds what the first wrote.
+void tst_Operators::modifyRefusesARowChangedSinceRead()
+{
+    const QVariant key = insertRow(QStringLiteral("wang"), QStringLiteral("x"), "N01,");
+    OperatorRow mine;
+    QVERIFY(readOperator(db(), key, &mine, nullptr));
+    OperatorRow theirs = mine;
+    QVERIFY(modifyOperator(db(), key, QStringLiteral("wang"), flags({1, 2}), &theirs).ok());
+
+    QCOMPARE(modifyOperator(db(), key, QStringLiteral("wang"), flags({1, 40}), &mine).status,
+             OperatorStatus::Changed);
+    OperatorRow row;
+    QVERIFY(readOperator(db(), key, &row, nullptr));
+    QCOMPARE(row.rights, QStringLiteral("N01,N02,"));
+    // Read again, the change goes through.
+    QVERIFY(modifyOperator(db(), key, QStringLiteral("wang"), flags({1, 40}), &row).ok());
 }
 
 void tst_Operators::modifyRefusesTakenNames_data()

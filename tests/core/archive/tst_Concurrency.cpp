@@ -59,7 +59,7 @@ int saveEmployeesChild(const QStringList& args)
             return 1;
         }
         const EmployeeSaveOutcome saved = saveEmployee(
-            db, {}, {{u"Yggh"_s, number}, {u"Ygxm"_s, u"员工%1"_s.arg(number)}}, std::nullopt);
+            db, {}, {{u"Yggh"_s, number}, {u"Ygxm"_s, u"员工%1"_s.arg(number)}}, QVariantMap());
         if (typed && saved.status == EmployeeSaveOutcome::Status::NumberTaken)
             continue;
         if (!saved.ok()) {

@@ -62,7 +62,7 @@ QVariant tst_EmployeeRecord::addEmployee(const QString& yggh, const QString& bmm
                                                   {u"Bmmc"_s, bmmc},
                                                   {u"Zw"_s, u"会计"_s},
                                                   {u"Lxdh"_s, u"1234"_s}},
-                                                 std::nullopt);
+                                                 QVariantMap());
     if (!out.ok())
         qWarning() << out.error;
     return out.key;
@@ -113,7 +113,7 @@ void tst_EmployeeRecord::newNumberMustBeFreeAmongServingEmployees()
     QCOMPARE(scalar(u"select Yggh from rs_Ygxx"_s).toString(), u"001"_s); // stored trimmed
 
     const EmployeeSaveOutcome taken =
-        saveEmployee(*m_db, {}, {{u"Yggh"_s, u"001"_s}, {u"Ygxm"_s, u"李四"_s}}, std::nullopt);
+        saveEmployee(*m_db, {}, {{u"Yggh"_s, u"001"_s}, {u"Ygxm"_s, u"李四"_s}}, QVariantMap());
     QCOMPARE(taken.status, EmployeeSaveOutcome::Status::NumberTaken);
     QCOMPARE(scalar(u"select count(*) from rs_Ygxx"_s).toInt(), 1);
 
@@ -134,7 +134,7 @@ void tst_EmployeeRecord::propagationOnlyWhenAnIdentifyingFieldChanged()
                    &error),
         qPrintable(error));
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
+    const QVariantMap loaded = row;
 
     row[u"Lxdh"_s] = u"5678"_s;
     EmployeeSaveOutcome out = saveEmployee(*m_db, key, row, loaded);
@@ -144,7 +144,7 @@ void tst_EmployeeRecord::propagationOnlyWhenAnIdentifyingFieldChanged()
 
     row[u"Bmmc"_s] = u"人事部"_s;
     row[u"Yggh"_s] = u"009"_s;
-    out = saveEmployee(*m_db, key, row, loaded);
+    out = saveEmployee(*m_db, key, row, out.row);
     QVERIFY2(out.ok(), qPrintable(out.error));
     QVERIFY(out.propagated);
     QCOMPARE(scalar(u"select Bmmc || '/' || Yggh from rs_Shgx"_s).toString(), u"人事部/009"_s);
@@ -155,7 +155,7 @@ void tst_EmployeeRecord::renumberingToATakenNumberIsRefused()
     addEmployee(u"001"_s);
     const QVariant key = addEmployee(u"002"_s);
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
+    const QVariantMap loaded = row;
     row[u"Yggh"_s] = u"001"_s;
     QCOMPARE(saveEmployee(*m_db, key, row, loaded).status,
              EmployeeSaveOutcome::Status::NumberTaken);
@@ -170,7 +170,7 @@ void tst_EmployeeRecord::failedPropagationKeepsTheMasterRow()
 {
     const QVariant key = addEmployee(u"001"_s);
     QVariantMap row = master(key);
-    const TManBaseInfo loaded = TManBaseInfo::fromRow(row);
+    const QVariantMap loaded = row;
     QString error;
     QVERIFY2(m_db->exec(u"drop table wp_Lymx"_s, {}, &error), qPrintable(error));
     row[u"Bmmc"_s] = u"人事部"_s;

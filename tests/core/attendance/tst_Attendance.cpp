@@ -716,6 +716,11 @@ void tst_Attendance::stepsRefuseAMonthThatDoesNotExist()
             QCOMPARE(r.status, MonthResult::Status::Refused);
             QCOMPARE(r.message, u"考勤月份【2024-04】不存在，请先新增该月份！"_s);
         }
+        // Deleting, locking or unlocking it, as a window that still lists it would.
+        for (const MonthResult& r :
+             {deleteMonth(*m_db, u"2024-04"_s), setMonthLocked(*m_db, u"2024-04"_s, true),
+              setMonthLocked(*m_db, u"2024-04"_s, false)})
+            QCOMPARE(r.status, MonthResult::Status::Refused);
         QCOMPARE(scalar(u"select count(*) from kq_Kqhz"_s), 0);
     }
     // Created afterwards, the month has one row per employee and sums once.

@@ -30,6 +30,7 @@ private slots:
     void stateActions();
     void confirmationCopiesTheContract();
     void confirmationIsOneTransaction();
+    void actionOnAStateChangedMeanwhileChangesNothing();
     void renewalsStartFromTheContract();
     void renewalRefusals_data();
     void renewalRefusals();
@@ -168,7 +169,8 @@ void tst_Contracts::stateActions()
     QVERIFY(RecordWriter::update(*m_db, u"rs_Htxx"_s, key, {{u"Htzt"_s, htzt}}));
     QCOMPARE(contractRefusal(action, htzt, confirmed), refusal);
 
-    const ContractStepResult r = changeContractState(*m_db, key, action, QDate(2025, 3, 4));
+    const ContractStepResult r = changeContractState(*m_db, key, action, QDate(2025, 3, 4),
+                                                     {{u"Htzt"_s, htzt}, {u"Sfzz"_s, confirmed}});
     QCOMPARE(r.status, refusal.isEmpty() ? ContractStepResult::Status::Done
                                          : ContractStepResult::Status::Refused);
     QCOMPARE(r.message, refusal);
@@ -217,6 +219,22 @@ void tst_Contracts::confirmationIsOneTransaction()
     QVERIFY(RecordWriter::remove(*m_db, u"rs_Htxx"_s, key));
     QCOMPARE(changeContractState(*m_db, key, ContractAction::Terminate, QDate()).status,
              ContractStepResult::Status::Failed);
+}
+
+// The clerk chose "terminate" on a contract in probation; another user confirmed it meanwhile.
+void tst_Contracts::actionOnAStateChangedMeanwhileChangesNothing()
+{
+    const QVariant key = addContract(false);
+    const QVariantMap shown{{u"Htzt"_s, u"试用"_s}, {u"Sfzz"_s, false}};
+    QVERIFY(changeContractState(*m_db, key, ContractAction::Confirm, QDate(2025, 3, 4)).ok());
+
+    const ContractStepResult r =
+        changeContractState(*m_db, key, ContractAction::Terminate, QDate(2025, 3, 5), shown);
+    QCOMPARE(r.status, ContractStepResult::Status::Refused);
+    QCOMPARE(r.message,
+             u"该合同的状态已被其他用户修改（现在是“生效”），操作没有执行，请查看后再试"_s);
+    QCOMPARE(contract(key).value(u"Htzt"_s).toString(), u"生效"_s);
+    QCOMPARE(count(u"rs_Htzz"_s), 1);
 }
 
 void tst_Contracts::renewalsStartFromTheContract()

@@ -17,6 +17,7 @@ private slots:
     void createOpenAndQuery();
     void refusesFileThatIsNotADatabase();
     void transactionRollsBackUnlessCommitted();
+    void lockWaitNamesWhatIsBusy();
     void engineErrorsInChinese_data();
     void engineErrorsInChinese();
     void serverFailuresInChinese_data();
@@ -99,6 +100,40 @@ void tst_Database::transactionRollsBackUnlessCommitted()
         QVERIFY(t.commit());
     }
     QCOMPARE(db.scalar(QStringLiteral("select count(*) from T"))->toInt(), 1);
+}
+
+// A write waits a bounded time for another program's lock, then fails saying what was busy
+// and that nothing was saved.
+void tst_Database::lockWaitNamesWhatIsBusy()
+{
+    test::TempHome home;
+    const DatabaseLocation where = test::newDatabase(QStringLiteral("w.db"));
+    Database holder(QStringLiteral("w1"));
+    Database waiter(QStringLiteral("w2"));
+    QString error;
+    QVERIFY2(holder.create(where, &error), qPrintable(error));
+    QVERIFY(holder.exec(QStringLiteral("create table rs_Ygxx (Yggh text)")));
+    QVERIFY(holder.exec(QStringLiteral("insert into rs_Ygxx values ('1')")));
+    QVERIFY2(waiter.open(where, &error), qPrintable(error));
+    {
+        // Another program's save in progress holds the writers' lock: a server's writer waits
+        // for it before its first statement, the file's at the statement.
+        Transaction save(holder);
+        QVERIFY(save.started());
+        QVERIFY(holder.exec(QStringLiteral("update rs_Ygxx set Yggh = '2'")));
+        QVERIFY(!waiter.exec(QStringLiteral("update rs_Ygxx set Yggh = '3'"), {}, &error));
+        QCOMPARE(error, lockWaitText(test::onServer() ? QString() : QStringLiteral("rs_Ygxx")));
+    }
+    if (test::onServer()) {
+        // A program that writes without it holds the row: the table is named.
+        QVERIFY(test::execEngine(holder, QStringLiteral("BEGIN")));
+        QVERIFY(test::execEngine(holder, QStringLiteral("update rs_ygxx set Yggh = '4'")));
+        QVERIFY(!waiter.exec(QStringLiteral("update rs_Ygxx set Yggh = '5'"), {}, &error));
+        QCOMPARE(error, lockWaitText(QStringLiteral("rs_Ygxx")));
+        QVERIFY(test::execEngine(holder, QStringLiteral("ROLLBACK")));
+    }
+    QCOMPARE(waiter.scalar(QStringLiteral("select Yggh from rs_Ygxx"))->toString(),
+             QStringLiteral("1"));
 }
 
 void tst_Database::engineErrorsInChinese_data()

@@ -29,6 +29,7 @@ private slots:
     void returnsFollowTheOutstandingQuantity();
     void returnByDateMustBeADate();
     void concurrentWritersKeepEveryAdjustment();
+    void editedMovementChangedMeanwhileMovesNoStock();
     void goodsNumbersAreUniqueWhenAdding();
     void dictionaryReadsOnlyItsColumn();
 
@@ -409,6 +410,33 @@ void tst_StockMovements::dictionaryReadsOnlyItsColumn()
     QString error;
     QVERIFY2(loadDictionary(*m_db, u"xt_Czry"_s, u"LoginID"_s, &names, &error), qPrintable(error));
     QVERIFY(names.contains(u"sa"_s));
+}
+
+// A movement opened in one editor and changed or deleted from another: the first editor's save
+// would give back a quantity that is no longer booked, so it writes nothing.
+void tst_StockMovements::editedMovementChangedMeanwhileMovesNoStock()
+{
+    const MovementKind k = MovementKind::Purchase;
+    const QString column = movementQuantityColumn(k);
+    const SaveResult bought = saveMovement(*m_db, k, {}, movement(k, u"A"_s, 5));
+    QVERIFY2(bought.written(), qPrintable(bought.message));
+    QVariantMap loaded;
+    QVERIFY(RecordWriter::read(*m_db, movementTable(k), bought.key, &loaded));
+
+    QVERIFY(saveMovement(*m_db, k, bought.key, movement(k, u"A"_s, 8), loaded).written());
+    QCOMPARE(stock(u"A"_s), 18.0);
+    const SaveResult stale = saveMovement(*m_db, k, bought.key, movement(k, u"A"_s, 3), loaded);
+    QCOMPARE(stale.state, SaveResult::State::Changed);
+    QCOMPARE(stale.changes.size(), 1);
+    QCOMPARE(stale.changes.first().column.toLower(), column.toLower());
+    QCOMPARE(stale.changes.first().stored.toDouble(), 8.0);
+    QCOMPARE(stock(u"A"_s), 18.0);
+
+    QVERIFY(RecordWriter::read(*m_db, movementTable(k), bought.key, &loaded));
+    QVERIFY(deleteMovement(*m_db, k, bought.key));
+    const SaveResult gone = saveMovement(*m_db, k, bought.key, movement(k, u"A"_s, 3), loaded);
+    QCOMPARE(gone.state, SaveResult::State::Deleted);
+    QCOMPARE(stock(u"A"_s), 10.0);
 }
 
 QTEST_GUILESS_MAIN(tst_StockMovements)

@@ -279,6 +279,11 @@ void tst_Resignation::refusalsChangeNothing_data()
         << false << resignationOf(u"00012"_s)
         << u"insert into rs_Lzyg (Yggh, Ygxm) values ('L20240315_00012', '前任')"_s
         << u"离职编号“L20240315_00012”已被另一名离职员工使用，不能再办理此员工的离职！"_s;
+    QTest::newRow("resign: employee transferred since picked")
+        << false << resignationOf(u"00012"_s)
+        << u"update rs_Ygxx set Bmmc='人事部' where Yggh='00012'"_s
+        << u"员工“00012”的信息已被其他用户修改（部门：“人事部”，而不是选择时的“财务部”），"
+           "请重新选择员工后再保存"_s;
 
     QTest::newRow("reinstate: no employee")
         << true << reinstatementOf({}) << QString() << u"请正确选择要复职的员工信息！"_s;
@@ -295,6 +300,12 @@ void tst_Resignation::refusalsChangeNothing_data()
         << true << reinstatementOf(u"L20230101_00013"_s)
         << u"insert into rs_Lzyg (Yggh, Ygxm) values ('L20230101_00013', '赵六')"_s
         << u"工号“00013”已被在职员工“李四”使用，不能复职！"_s;
+    QTest::newRow("reinstate: employee changed since picked")
+        << true << reinstatementOf(u"L20230101_00077"_s)
+        << u"insert into rs_Lzyg (Yggh, Ygxm, Ygxb, BmID, Bmmc, Zw) "
+           "values ('L20230101_00077', '张三', '男', 3, '财务部', '经理')"_s
+        << u"员工“L20230101_00077”的信息已被其他用户修改（职务：“经理”，而不是选择时的“会计”），"
+           "请重新选择员工后再保存"_s;
 }
 
 void tst_Resignation::refusalsChangeNothing()
@@ -403,6 +414,7 @@ void tst_Resignation::deletingALeftEmployeePurgesTheRows()
     // A failing purge keeps the employee.
     addEmployee(u"00020"_s, u"王五"_s);
     QVariantMap values = resignationOf(u"00020"_s);
+    values.insert(u"Ygxm"_s, u"王五"_s);
     QVERIFY(saveResignation(*m_db, {}, values, march15).ok());
     QVERIFY2(test::refuseWrites(*m_db, u"delete"_s, u"kq_Kqhz"_s, &error), qPrintable(error));
     const auto before = snapshot();

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/archive/EmployeeRecord.h"
+#include "core/data/RecordWriter.h"
 #include "core/db/Database.h"
 #include "core/db/SchemaSetup.h"
 #include "core/personnel/Transfers.h"
@@ -25,6 +26,7 @@ private slots:
     void newPostWithoutArchiveLeavesTheMaster();
     void employeeWhoLeftIsWrittenOnceButNotCompleted();
     void failedPropagationWritesNothing();
+    void staleTransfersWriteNothing();
 
 private:
     void addEmployee(const QString& yggh);
@@ -71,7 +73,7 @@ void tst_Transfers::addEmployee(const QString& yggh)
                                                   {u"Bmmc"_s, u"财务部"_s},
                                                   {u"Zw"_s, u"会计"_s},
                                                   {u"Sfzh"_s, u"110101199003074514"_s}},
-                                                 std::nullopt);
+                                                 QVariantMap());
     QVERIFY2(out.ok(), qPrintable(out.error));
 }
 
@@ -208,6 +210,44 @@ void tst_Transfers::failedPropagationWritesNothing()
     QCOMPARE(scalar(u"select count(*) from rs_Ygdd"_s).toInt(), 0);
     QCOMPARE(scalar(u"select Zw from rs_Ygxx where Yggh='001'"_s).toString(), u"会计"_s);
     QCOMPARE(scalar(u"select Ygzw from rs_Shgx where Yggh='001'"_s).toString(), u"会计"_s);
+}
+
+// What another user changed since the clerk picked the employee or opened the transfer is
+// not written over: the employee moved meanwhile, the transfer row changed meanwhile. A
+// transfer changed after it was applied finds the master where it put it.
+void tst_Transfers::staleTransfersWriteNothing()
+{
+    QVariantMap values = transfer(u"001"_s);
+    values[u"Xbmmc"_s] = u"人事部"_s;
+    values[u"BmID"_s] = 5;
+    values[u"Bmmc"_s] = u"人事部"_s;
+    const QString moved = u"update rs_Ygxx set BmID=7, Bmmc='销售部' where Yggh='001'"_s;
+    QVERIFY(m_db->exec(moved));
+    SaveResult r = transfer::save(*m_db, {}, values, true);
+    QCOMPARE(r.state, SaveResult::State::Failed);
+    QCOMPARE(r.message,
+             transfer::notSavedMessage(u"员工“001”的信息已被其他用户修改（部门：“销售部”，而不是"
+                                       "选择时的“财务部”），请重新选择员工后再保存"_s));
+    QCOMPARE(scalar(u"select count(*) from rs_Ygdd"_s).toInt(), 0);
+    QCOMPARE(scalar(u"select Bmmc from rs_Ygxx where Yggh='001'"_s).toString(), u"销售部"_s);
+
+    // Applied, then opened again and changed: the master holds what the transfer gave it.
+    QVERIFY(m_db->exec(u"update rs_Ygxx set BmID=3, Bmmc='财务部' where Yggh='001'"_s));
+    r = transfer::save(*m_db, {}, values, true);
+    QVERIFY2(r.state == SaveResult::State::Saved, qPrintable(r.message));
+    QVariantMap loaded;
+    QVERIFY(RecordWriter::read(*m_db, u"rs_Ygdd"_s, r.key, &loaded));
+    values[u"eNote"_s] = u"补记"_s;
+    const SaveResult again = transfer::save(*m_db, r.key, values, true, loaded);
+    QVERIFY2(again.state == SaveResult::State::Saved, qPrintable(again.message));
+
+    // Another user changed the transfer row since it was opened.
+    QVERIFY(RecordWriter::read(*m_db, u"rs_Ygdd"_s, r.key, &loaded));
+    QVERIFY(m_db->exec(u"update rs_Ygdd set Ddlx='借调'"_s));
+    values[u"eNote"_s] = u"再补记"_s;
+    const SaveResult stale = transfer::save(*m_db, r.key, values, true, loaded);
+    QCOMPARE(stale.state, SaveResult::State::Changed);
+    QCOMPARE(scalar(u"select eNote||Ddlx from rs_Ygdd"_s).toString(), u"补记借调"_s);
 }
 
 QTEST_GUILESS_MAIN(tst_Transfers)

@@ -490,9 +490,10 @@ void tst_RecordEditor::savedButNotCompletedIsNeverAppendedTwice()
 {
     int calls = 0;
     const SaveOperation incomplete = [&calls](Database& db, const QVariant& key,
-                                              const QVariantMap& values) {
+                                              const QVariantMap& values,
+                                              const QVariantMap& loaded) {
         ++calls;
-        const SaveResult r = saveRow(db, QStringLiteral("wp_wpzl"), key, values);
+        const SaveResult r = saveRow(db, QStringLiteral("wp_wpzl"), key, values, loaded);
         return r.written() ? SaveResult::incomplete(r.key, QStringLiteral("档案未改变")) : r;
     };
     RecordEditor e(goodsConfig(incomplete));
@@ -510,9 +511,10 @@ void tst_RecordEditor::savedButNotCompletedIsNeverAppendedTwice()
     QCOMPARE(dmHRM().conn.scalar(QStringLiteral("select wpsl from wp_wpzl"))->toDouble(), 2.0);
 
     // A refused save writes nothing and leaves the editor as it was.
-    RecordEditor refused(goodsConfig([](Database&, const QVariant&, const QVariantMap&) {
-        return SaveResult::failed(u"不行"_s);
-    }));
+    RecordEditor refused(
+        goodsConfig([](Database&, const QVariant&, const QVariantMap&, const QVariantMap&) {
+            return SaveResult::failed(u"不行"_s);
+        }));
     refused.show();
     QVERIFY(!refused.save());
     QCOMPARE(MessageBox::lastText(), QStringLiteral("不行"));

@@ -58,8 +58,11 @@ EmployeeHandOver zhang()
 // The record as the editor writes it, with the department of the employee's fixture row.
 QVariantMap resignationOf(const QString& yggh)
 {
-    return {{u"Yggh"_s, yggh},      {u"Ygxm"_s, u"某人"_s}, {u"BmID"_s, yggh == u"00012"_s ? 3 : 4},
-            {u"Lzlx"_s, u"辞职"_s}, {u"Lzyy"_s, u"原因"_s}, {u"JcHT"_s, true},
+    // As picked: the employee's own name and department.
+    const bool first = yggh == u"00012"_s;
+    return {{u"Yggh"_s, yggh},          {u"Ygxm"_s, first ? u"张三"_s : u"李四"_s},
+            {u"BmID"_s, first ? 3 : 4}, {u"Lzlx"_s, u"辞职"_s},
+            {u"Lzyy"_s, u"原因"_s},     {u"JcHT"_s, true},
             {u"TjBX"_s, true}};
 }
 

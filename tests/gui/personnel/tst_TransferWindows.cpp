@@ -333,7 +333,8 @@ void tst_TransferWindows::listFollowsTheNewDepartment()
 
 void tst_TransferWindows::failedWriteSaysNothingWasSaved()
 {
-    // The row being changed is deleted by another program after the editor loaded it.
+    // The database refuses the change of the row after the editor loaded it. (A row deleted
+    // meanwhile is the collision dialog's.)
     QVariant key;
     QVERIFY(RecordWriter::insert(dmHRM().conn, u"rs_Ygdd"_s,
                                  {{u"Yggh"_s, u"001"_s},
@@ -344,7 +345,9 @@ void tst_TransferWindows::failedWriteSaysNothingWasSaved()
     TfrmYgddInfo e;
     e.setMode(EditorMode::Edit, key);
     e.show();
-    QVERIFY(dmHRM().conn.exec(u"delete from rs_Ygdd"_s));
+    QString error;
+    QVERIFY2(test::refuseWrites(dmHRM().conn, u"update"_s, u"rs_Ygdd"_s, &error),
+             qPrintable(error));
     MessageBox::clearHistory();
     MessageBox::setNextAnswer(QMessageBox::Yes);
     QVERIFY(!e.save());
@@ -355,6 +358,7 @@ void tst_TransferWindows::failedWriteSaysNothingWasSaved()
     QCOMPARE(MessageBox::lastIcon(), QMessageBox::Critical);
     QCOMPARE(masterRow(), u"3财务部会计"_s);
     QVERIFY(e.isVisible());
+    QVERIFY(test::allowWrites(dmHRM().conn, u"update"_s, u"rs_Ygdd"_s));
 }
 
 QTEST_MAIN(tst_TransferWindows)
