@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/data/SaveResult.h"
+
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -34,6 +37,15 @@ std::optional<TCompanyInfo> readCompanyInfo(Database& db, QString* error = nullp
 
 // Writes the details to the row they were read from, or adds the first row.
 bool saveCompanyInfo(Database& db, const TCompanyInfo& info, QString* error = nullptr);
+
+// The details window's save: `info` over the row `loaded` was read from, in one transaction
+// that first checks the row still holds `loaded` (checkBeforeSave); adds the first row when
+// `loaded` came from an empty table.
+SaveResult changeCompanyInfo(Database& db, const TCompanyInfo& info, const TCompanyInfo& loaded);
+
+// The details as columns of xt_Sydw, and back from a row read whole.
+QVariantMap companyInfoValues(const TCompanyInfo& info);
+TCompanyInfo companyInfoFromRow(const QVariantMap& row);
 
 // Fills companyInfo() from the stored details. False with the engine's text when the table
 // cannot be read (the record is then left as it was).

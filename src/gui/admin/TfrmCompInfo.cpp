@@ -5,11 +5,13 @@
 #include "core/shell/CompanyInfo.h"
 #include "gui/framework/Buttons.h"
 #include "gui/framework/MessageBox.h"
+#include "gui/framework/SaveCollision.h"
 
 #include <QDesktopServices>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -23,6 +25,16 @@ namespace hrm {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// The labels of the fields, by column, for the fields another user changed meanwhile.
+QString captionOf(const QString& column)
+{
+    static const QHash<QString, QString> captions{
+        {u"gsmc"_s, u"企业名称"_s}, {u"gsfr"_s, u"企业法人"_s},   {u"lxdh"_s, u"联系电话"_s},
+        {u"czhm"_s, u"传真号码"_s}, {u"email"_s, u"Email地址"_s}, {u"url"_s, u"单位网址"_s},
+        {u"lxdz"_s, u"联系地址"_s}, {u"yzbm"_s, u"邮政编码"_s},   {u"gsjj"_s, u"企业简介"_s}};
+    return captions.value(column.toLower(), column);
+}
 
 std::function<bool(const QUrl&)>& urlOpener()
 {
@@ -124,25 +136,41 @@ TfrmCompInfo::TfrmCompInfo(QWidget* parent) : QDialog(parent)
 
 void TfrmCompInfo::load()
 {
-    for (QLineEdit* e : {m_name, m_manager, m_tel, m_fax, m_email, m_url, m_address, m_zip})
-        e->clear();
-    m_info->clear();
     QString error;
     const std::optional<TCompanyInfo> info = readCompanyInfo(dmHRM().conn, &error);
-    if (!info) {
+    if (!info)
         MessageBox::error(this, error);
-    } else {
-        m_name->setText(info->Gsmc);
-        m_manager->setText(info->Gsfr);
-        m_tel->setText(info->Lxdh);
-        m_fax->setText(info->Czhm);
-        m_email->setText(info->Email);
-        m_url->setText(info->URL);
-        m_address->setText(info->Lxdz);
-        m_zip->setText(info->Yzbm);
-        m_info->setPlainText(info->Gsjj);
-    }
+    showInfo(info.value_or(TCompanyInfo{}));
+}
+
+void TfrmCompInfo::showInfo(const TCompanyInfo& info)
+{
+    m_loaded = info;
+    m_name->setText(info.Gsmc);
+    m_manager->setText(info.Gsfr);
+    m_tel->setText(info.Lxdh);
+    m_fax->setText(info.Czhm);
+    m_email->setText(info.Email);
+    m_url->setText(info.URL);
+    m_address->setText(info.Lxdz);
+    m_zip->setText(info.Yzbm);
+    m_info->setPlainText(info.Gsjj);
     m_changed = false; // filling is no change
+}
+
+TCompanyInfo TfrmCompInfo::typed() const
+{
+    TCompanyInfo info;
+    info.Gsmc = m_name->text().trimmed();
+    info.Gsfr = m_manager->text().trimmed();
+    info.Lxdh = m_tel->text().trimmed();
+    info.Czhm = m_fax->text().trimmed();
+    info.Email = m_email->text().trimmed();
+    info.URL = m_url->text().trimmed();
+    info.Lxdz = m_address->text().trimmed();
+    info.Yzbm = m_zip->text().trimmed();
+    info.Gsjj = m_info->toPlainText().trimmed();
+    return info;
 }
 
 bool TfrmCompInfo::checkEmail()
@@ -186,24 +214,22 @@ bool TfrmCompInfo::save()
         return false;
 
     Database& db = dmHRM().conn;
-    QString error;
-    // Written to the row stored now: the first save of a new database adds it.
-    std::optional<TCompanyInfo> info = readCompanyInfo(db, &error);
-    bool ok = info.has_value();
-    if (ok) {
-        info->Gsmc = m_name->text().trimmed();
-        info->Gsfr = m_manager->text().trimmed();
-        info->Lxdh = m_tel->text().trimmed();
-        info->Czhm = m_fax->text().trimmed();
-        info->Email = m_email->text().trimmed();
-        info->URL = m_url->text().trimmed();
-        info->Lxdz = m_address->text().trimmed();
-        info->Yzbm = m_zip->text().trimmed();
-        info->Gsjj = m_info->toPlainText().trimmed();
-        ok = saveCompanyInfo(db, *info, &error);
-    }
-    if (!ok) {
-        MessageBox::error(this, error);
+    const TCompanyInfo info = typed();
+    // Over the row shown when the window opened; the first save of a new database adds it.
+    SaveResult result = changeCompanyInfo(db, info, m_loaded);
+    const auto saveAgain = [&](const QVariant& key, const QVariantMap& loaded) {
+        return changeCompanyInfo(db, info,
+                                 key.isValid() ? companyInfoFromRow(loaded) : TCompanyInfo{});
+    };
+    if (result.collided() &&
+        !settleCollision(this, m_loaded.rowKey, result,
+                         {{u"xt_Sydw"_s, companyInfoValues(info), captionOf, true},
+                          saveAgain,
+                          [this](const QVariantMap& row) { showInfo(companyInfoFromRow(row)); },
+                          [this] { done(QDialog::Rejected); }}))
+        return false;
+    if (!result.written()) {
+        MessageBox::error(this, result.message);
         return false;
     }
     // Printed pages that name the organisation use the new details from now on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shell/CompanyInfo.h"
+
 #include <QDialog>
 #include <QUrl>
 
@@ -55,7 +57,11 @@ protected:
 
 private:
     void load();
+    void showInfo(const TCompanyInfo& info);
+    TCompanyInfo typed() const;
     bool open(const QUrl& url);
+
+    TCompanyInfo m_loaded; // as shown when the window opened: what the save compares with
 
     QLineEdit* m_name = nullptr;
     QLineEdit* m_manager = nullptr;

@@ -25,6 +25,7 @@ private slots:
     void propagationOnlyWhenAnIdentifyingFieldChanged();
     void renumberingToATakenNumberIsRefused();
     void failedPropagationKeepsTheMasterRow();
+    void staleSaveIsRefusedAndOverwriteFollowsTheStoredNumber();
     void deleteRemovesMasterAndPurgeSetButKeepsTraining();
 
 private:
@@ -164,6 +165,43 @@ void tst_EmployeeRecord::renumberingToATakenNumberIsRefused()
     // Its own number with a blank typed after it is no change of number.
     row[u"Yggh"_s] = u"002 "_s;
     QVERIFY(saveEmployee(*m_db, key, row, loaded).ok());
+}
+
+void tst_EmployeeRecord::staleSaveIsRefusedAndOverwriteFollowsTheStoredNumber()
+{
+    const QVariant key = addEmployee(u"001"_s);
+    QString error;
+    QVERIFY2(m_db->exec(u"insert into rs_Shgx (Yggh, Qsxm) values ('001', '李四')"_s, {}, &error),
+             qPrintable(error));
+    const QVariantMap mine = master(key);
+
+    // Another program renumbers the employee; its linked rows follow.
+    Database theirs(u"employee-record-theirs"_s);
+    QVERIFY2(theirs.openLike(*m_db, &error), qPrintable(error));
+    QVariantMap renumbered = mine;
+    renumbered[u"Yggh"_s] = u"002"_s;
+    QVERIFY(saveEmployee(theirs, key, renumbered, mine).ok());
+
+    // My save from the old load changes nothing and names the number.
+    QVariantMap moved = mine;
+    moved[u"Bmmc"_s] = u"人事部"_s;
+    EmployeeSaveOutcome out = saveEmployee(*m_db, key, moved, mine);
+    QCOMPARE(out.status, EmployeeSaveOutcome::Status::Collided);
+    QCOMPARE(out.collision.state, SaveResult::State::Changed);
+    QCOMPARE(out.collision.changes.size(), 1);
+    QCOMPARE(out.collision.changes[0].column, u"Yggh"_s);
+    QCOMPARE(master(key).value(u"Bmmc"_s).toString(), u"财务部"_s);
+
+    // Overwritten, my number comes back and the linked rows follow from the stored one.
+    out = saveEmployee(*m_db, key, moved, out.collision.stored);
+    QVERIFY2(out.ok(), qPrintable(out.error));
+    QVERIFY(out.propagated);
+    QCOMPARE(scalar(u"select Yggh || '/' || Bmmc from rs_Shgx"_s).toString(), u"001/人事部"_s);
+
+    // Deleted meanwhile: reported, nothing added.
+    QVERIFY(deleteEmployee(theirs, key));
+    QCOMPARE(saveEmployee(*m_db, key, moved, out.row).collision.state, SaveResult::State::Deleted);
+    QCOMPARE(scalar(u"select count(*) from rs_Ygxx"_s).toInt(), 0);
 }
 
 void tst_EmployeeRecord::failedPropagationKeepsTheMasterRow()

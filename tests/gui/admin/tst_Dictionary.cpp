@@ -341,6 +341,22 @@ void tst_Dictionary::companyDetailsSaveAndReload()
     QCOMPARE(sydwRows(), 1);
     QCOMPARE(sydw().value(QStringLiteral("czhm")).toString(), QStringLiteral("010-5678"));
     QCOMPARE(sydw().value(QStringLiteral("lxdh")).toString(), QStringLiteral("010-1234"));
+
+    // Another user changed the telephone while a window was open: its save names the field
+    // and, answered "返回修改", writes nothing.
+    TfrmCompInfo stale;
+    stale.show();
+    QVERIFY(dmHRM().conn.exec(QStringLiteral("update xt_Sydw set Lxdh='010-9999'")));
+    child(stale, "edtFax")->setText(QStringLiteral("010-0000"));
+    MessageBox::setNextAnswer(QMessageBox::Cancel);
+    QVERIFY(!stale.save());
+    QVERIFY(stale.isVisible());
+    QCOMPARE(MessageBox::lastText().section(u'\n', 0, 0),
+             QStringLiteral("该记录已被其他用户修改。"));
+    QCOMPARE(MessageBox::history().constLast().table.value(1),
+             QStringList({QStringLiteral("联系电话"), QStringLiteral("010-9999"),
+                          QStringLiteral("010-1234")}));
+    QCOMPARE(sydw().value(QStringLiteral("czhm")).toString(), QStringLiteral("010-5678"));
 }
 
 void tst_Dictionary::badEmailAndCancel()
