@@ -164,4 +164,19 @@ void importRounds(benchmark::State& state, Database& db, const QString& file, qi
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void TimesReporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+        if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
+            continue;
+        // The name as registered, without the "/iterations:N" the library adds.
+        const QString name = QString::fromStdString(r.run_name.function_name);
+        const auto scale = r.counters.find("scale");
+        const double factor = scale == r.counters.end() ? 1.0 : scale->second.value;
+        m_real[name] = r.real_accumulated_time / double(r.iterations) * factor;
+        m_cpu[name] = r.cpu_accumulated_time / double(r.iterations) * factor;
+    }
+}
+
 } // namespace hrm::bench

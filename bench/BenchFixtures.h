@@ -3,6 +3,7 @@
 #include "core/archive/Cascades.h"
 #include "core/db/DatabaseLocation.h"
 
+#include <QMap>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -76,5 +77,17 @@ ArchiveCase archiveCase(const char* name);
 // Imports `file` (`rows` employees) into `db` once a round, emptying the employee table before
 // each round outside the timing; rows per second as a counter.
 void importRounds(benchmark::State& state, Database& db, const QString& file, qint64 rows);
+
+// The console's report, keeping each case's time per operation (seconds, real and CPU, by the
+// name the case was registered under) for a summary the benchmark prints in Finalize(). A case
+// run over a sample sets a counter "scale": its times count for the whole.
+class TimesReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& runs) override;
+
+protected:
+    QMap<QString, double> m_real, m_cpu;
+};
 
 } // namespace hrm::bench

@@ -101,22 +101,9 @@ void run(benchmark::State& state, int employees, bool indexed, Case body)
 }
 
 // The console output, and at the end the ratios between the cases.
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public hrm::bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            // The name as registered, without the "/iterations:N" the library adds.
-            const QString name = QString::fromStdString(r.run_name.function_name);
-            m_real[name] = r.real_accumulated_time / double(r.iterations);
-            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -159,7 +146,6 @@ private:
             u"%1/%2/%3"_s.arg(op).arg(n).arg(indexed ? u"indexed"_s : u"without_yggh_index"_s);
         return {m_real.value(key, -1), m_cpu.value(key, -1)};
     }
-    QMap<QString, double> m_real, m_cpu;
 };
 
 } // namespace

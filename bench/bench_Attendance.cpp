@@ -299,24 +299,9 @@ void sumMemory(int employees)
 }
 
 // Each case's time beside its floor's, wall and CPU.
-class RatioReporter : public benchmark::ConsoleReporter
+class RatioReporter : public hrm::bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            const QString name = QString::fromStdString(r.run_name.function_name);
-            // A loop run over a sample of the records counts for all of them.
-            const auto scale = r.counters.find("scale");
-            const double factor = scale == r.counters.end() ? 1.0 : scale->second.value;
-            m_real[name] = r.real_accumulated_time / double(r.iterations) * factor;
-            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations) * factor;
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -344,9 +329,6 @@ public:
         }
         std::fflush(stdout);
     }
-
-private:
-    QMap<QString, double> m_real, m_cpu;
 };
 
 } // namespace

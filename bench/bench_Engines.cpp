@@ -202,21 +202,9 @@ void copyFloor(benchmark::State& state, qint64 rows)
         benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public hrm::bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            const QString name = QString::fromStdString(r.run_name.function_name);
-            m_real[name] = r.real_accumulated_time / double(r.iterations);
-            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -249,9 +237,6 @@ public:
         }
         std::fflush(stdout);
     }
-
-private:
-    QMap<QString, double> m_real, m_cpu;
 };
 
 } // namespace

@@ -150,21 +150,9 @@ void run(benchmark::State& state, int employees, const Case& c, bool floor)
     state.counters["employees"] = employees;
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
+class SummaryReporter : public hrm::bench::TimesReporter
 {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration || r.iterations == 0)
-                continue;
-            const QString name = QString::fromStdString(r.run_name.function_name);
-            m_real[name] = r.real_accumulated_time / double(r.iterations);
-            m_cpu[name] = r.cpu_accumulated_time / double(r.iterations);
-        }
-    }
-
     void Finalize() override
     {
         ConsoleReporter::Finalize();
@@ -184,10 +172,6 @@ public:
             }
         }
     }
-
-private:
-    QMap<QString, double> m_real;
-    QMap<QString, double> m_cpu;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/contracts/Insurance.h"
 
 #include "core/data/RecordWriter.h"
+#include "core/data/RowCheck.h"
 #include "core/db/Database.h"
 #include "core/db/Dataset.h"
 
@@ -155,7 +156,8 @@ bool readInsuranceRates(Database& db, InsuranceRates* rates, QString* error)
     return true;
 }
 
-SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts)
+SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts,
+                              const InsuranceRates& loaded)
 {
     QVariantMap values;
     for (const QString& c : insuranceRateColumns()) {
@@ -176,6 +178,24 @@ SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts)
     if (!error.isEmpty())
         return SaveResult::failed(error);
     QVariant key = first.value_or(QVariant());
+    // The rates as read for the dialog, compared as the dialog shows them (no value reads 0), so
+    // another administrator's change in between is asked about instead of written over.
+    if (!loaded.isEmpty()) {
+        InsuranceRates now;
+        if (!readInsuranceRates(db, &now, &error))
+            return SaveResult::failed(error);
+        RowCheck check;
+        check.state = RowCheck::State::Unchanged;
+        for (const QString& c : insuranceRateColumns()) {
+            check.stored.insert(c, now.value(c));
+            if (now.value(c) != loaded.value(c))
+                check.changes.append({c, now.value(c), loaded.value(c)});
+        }
+        if (!check.changes.isEmpty()) {
+            check.state = RowCheck::State::Changed;
+            return SaveResult::refused(key, check);
+        }
+    }
     const bool ok = key.isNull() || !key.isValid()
                         ? RecordWriter::insert(db, RateTable, values, &key, &error)
                         : RecordWriter::update(db, RateTable, key, values, &error);

@@ -58,8 +58,11 @@ void applyTick(InsuranceAmounts& amounts, const QString& flag, bool ticked, cons
 bool readInsuranceRates(Database& db, InsuranceRates* rates, QString* error = nullptr);
 // Writes the rate dialog's texts (by rate column) into the first row of dm_Bxxs, creating it
 // when there is none. Every text must be a number (blank is 0); a text that is not is refused
-// naming its field, and nothing is written.
-SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts);
+// naming its field, and nothing is written. `loaded` holds the rates the dialog read: when the
+// stored ones differ now, nothing is written and the result is Changed (by rate column); an empty
+// map writes without comparing.
+SaveResult saveInsuranceRates(Database& db, const QMap<QString, QString>& texts,
+                              const InsuranceRates& loaded);
 
 // Saves an insurance row from the editor's values: the amounts of a kind whose flag is not
 // set are stored as 0, a blank amount or base as 0. A changed row is checked against `loaded`,

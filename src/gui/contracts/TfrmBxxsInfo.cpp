@@ -6,6 +6,7 @@
 #include "gui/framework/Buttons.h"
 #include "gui/framework/MessageBox.h"
 #include "gui/framework/NoRights.h"
+#include "gui/framework/SaveCollision.h"
 
 #include <QDoubleValidator>
 #include <QGridLayout>
@@ -78,6 +79,12 @@ TfrmBxxsInfo::TfrmBxxsInfo(QWidget* parent) : QDialog(parent)
     QString error;
     if (!readInsuranceRates(dmHRM().conn, &rates, &error))
         MessageBox::error(this, error);
+    showRates(rates);
+}
+
+void TfrmBxxsInfo::showRates(const InsuranceRates& rates)
+{
+    m_loaded = rates;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         it.value()->setText(plainNumberText(rates.value(it.key())));
 }
@@ -97,7 +104,31 @@ bool TfrmBxxsInfo::save()
     QMap<QString, QString> texts;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         texts.insert(it.key(), it.value()->text());
-    const SaveResult result = saveInsuranceRates(dmHRM().conn, texts);
+    Database& db = dmHRM().conn;
+    SaveResult result = saveInsuranceRates(db, texts, m_loaded);
+    if (result.collided()) {
+        QVariantMap typed;
+        for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+            typed.insert(it.key(), it.value());
+        const auto saveAgain = [&](const QVariant&, const QVariantMap& stored) {
+            InsuranceRates shown;
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                shown.insert(it.key(), it.value().toDouble());
+            return saveInsuranceRates(db, texts, shown);
+        };
+        const auto reload = [this](const QVariantMap& stored) {
+            InsuranceRates rates;
+            for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+                rates.insert(it.key(), it.value().toDouble());
+            showRates(rates);
+        };
+        if (!settleCollision(
+                this, result.key, result,
+                {{u"dm_Bxxs"_s, typed, insuranceRateLabel, false}, saveAgain, reload, [this] {
+                     QDialog::reject();
+                 }}))
+            return false;
+    }
     if (!result.written()) {
         MessageBox::error(this, result.message);
         // The field the message names is where the user goes on.

@@ -21,7 +21,10 @@ public:
     bool save();
 
 private:
+    void showRates(const QMap<QString, double>& rates);
+
     QMap<QString, QLineEdit*> m_edits; // by rate column
+    QMap<QString, double> m_loaded; // as shown when the window opened: what the save compares with
 };
 
 } // namespace hrm

@@ -166,9 +166,9 @@ void tst_Insurance::rates()
     // An empty table gets its single row; a second save changes that row.
     QMap<QString, QString> texts = {
         {u"Yanglao_G"_s, u"20"_s}, {u"Yanglao_S"_s, u" 8 "_s}, {u"Shiye"_s, u""_s}};
-    QVERIFY(saveInsuranceRates(*m_db, texts).written());
+    QVERIFY(saveInsuranceRates(*m_db, texts, {}).written());
     texts[u"Shiye"_s] = u"0.5"_s;
-    QVERIFY(saveInsuranceRates(*m_db, texts).written());
+    QVERIFY(saveInsuranceRates(*m_db, texts, {}).written());
     QCOMPARE(m_db->scalar(u"select count(*) from dm_Bxxs"_s)->toInt(), 1);
     QVERIFY(readInsuranceRates(*m_db, &r));
     QCOMPARE(r.value(u"Yanglao_S"_s), 8.0);
@@ -177,11 +177,32 @@ void tst_Insurance::rates()
 
     // A text that is no number is refused by its field's name and changes nothing.
     texts[u"Gjj_S"_s] = u"12%"_s;
-    const SaveResult bad = saveInsuranceRates(*m_db, texts);
+    const SaveResult bad = saveInsuranceRates(*m_db, texts, {});
     QVERIFY(!bad.written());
     QCOMPARE(bad.message, u"“公积金个人支付比例”必须是数字！"_s);
     QVERIFY(readInsuranceRates(*m_db, &r));
     QCOMPARE(r.value(u"Gjj_S"_s), 0.0);
+
+    // Rates another administrator changed since the dialog read them are not written over: the
+    // result names the rate that differs; saving again over what is stored now goes through.
+    texts[u"Gjj_S"_s] = u"7"_s;
+    const InsuranceRates shown = r;
+    QVERIFY(m_db->exec(u"update dm_Bxxs set Shiye = 1.5"_s));
+    const SaveResult stale = saveInsuranceRates(*m_db, texts, shown);
+    QCOMPARE(stale.state, SaveResult::State::Changed);
+    QCOMPARE(stale.changes.size(), 1);
+    QCOMPARE(stale.changes.first().column, u"Shiye"_s);
+    QCOMPARE(stale.changes.first().stored.toDouble(), 1.5);
+    QCOMPARE(stale.changes.first().loaded.toDouble(), 0.5);
+    QVERIFY(readInsuranceRates(*m_db, &r));
+    QCOMPARE(r.value(u"Gjj_S"_s), 0.0);
+    InsuranceRates now;
+    for (auto it = stale.stored.cbegin(); it != stale.stored.cend(); ++it)
+        now.insert(it.key(), it.value().toDouble());
+    QVERIFY(saveInsuranceRates(*m_db, texts, now).written());
+    QVERIFY(readInsuranceRates(*m_db, &r));
+    QCOMPARE(r.value(u"Gjj_S"_s), 7.0);
+    QCOMPARE(r.value(u"Shiye"_s), 0.5);
 }
 
 QTEST_GUILESS_MAIN(tst_Insurance)

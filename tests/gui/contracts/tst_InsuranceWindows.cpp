@@ -40,7 +40,7 @@ void setRates(const QMap<QString, QString>& texts)
     QMap<QString, QString> all;
     for (const QString& c : insuranceRateColumns())
         all.insert(c, texts.value(c, u"0"_s));
-    QVERIFY(saveInsuranceRates(dmHRM().conn, all).written());
+    QVERIFY(saveInsuranceRates(dmHRM().conn, all, {}).written());
 }
 
 QVariantMap savedRow()
