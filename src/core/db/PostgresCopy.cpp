@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSqlDriver>
+#include <QSqlError>
 
 #include <libpq-fe.h>
 
@@ -118,8 +119,8 @@ private:
         QString why = started ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
         if (!started)
-            return fail(
-                error, serverErrorText(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : why));
+            return fail(error,
+                        failureText(why.isEmpty() ? QString::fromUtf8(PQerrorMessage(c)) : why));
         if (PQputCopyData(c, m_buffer.constData(), int(m_buffer.size())) == 1)
             PQputCopyEnd(c, nullptr);
         else
@@ -143,7 +144,17 @@ private:
         const QRegularExpressionMatch m = line.match(context);
         if (m.hasMatch())
             m_failedRow = first + m.captured(1).toLongLong() - 1;
-        return fail(error, serverErrorText(why));
+        return fail(error, failureText(why));
+    }
+
+    // A connection cut under the load reads as any cut statement does, and the database notes
+    // it so that the connection is opened again when the transaction ends.
+    QString failureText(const QString& why)
+    {
+        PGconn* c = connectionOf(m_db);
+        if (c && PQstatus(c) != CONNECTION_BAD)
+            return serverErrorText(why);
+        return m_db.failureText(QSqlError(why, {}, QSqlError::ConnectionError), {});
     }
 
     bool fail(QString* error, const QString& why)

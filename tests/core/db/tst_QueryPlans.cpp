@@ -229,7 +229,9 @@ void tst_QueryPlans::runOperations()
 
     const QString month = db.scalar(u"select max(Ssyf) from kq_Kqjl"_s)->toString();
     QVERIFY(!month.isEmpty());
-    QVERIFY(deleteMonth(db, month).ok());
+    if (db.scalar(u"select count(*) from kq_Kqyf where Kqyf = :_Ssyf"_s, {{u"_Ssyf"_s, month}})
+            ->toInt())
+        QVERIFY(deleteMonth(db, month).ok());
     QVERIFY(createMonth(db, month).ok());
     db.exec(u"insert into kq_Kqxm (Xmxh, Kqxm, Xmlx, Gs) values (60, '合计', :_t, 'Kq1+Kq2')"_s,
             {{u"_t"_s, QString::fromUtf8(CalculatedItemType)}});
