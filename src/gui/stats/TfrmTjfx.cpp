@@ -33,9 +33,28 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QValueAxis>
 
+#include <cmath>
+
 #include <algorithm>
 
 namespace hrm {
+
+namespace {
+
+// A count axis from 0 with ticks on whole numbers: nice numbers alone give steps of 0.2 under a
+// small count, which the whole-number labels would show as a row of zeros.
+void fitCounts(QValueAxis* axis, int top)
+{
+    axis->setRange(0, std::max(top, 1));
+    axis->applyNiceNumbers();
+    if (axis->max() <= 10) {
+        const int whole = int(std::ceil(axis->max()));
+        axis->setRange(0, whole);
+        axis->setTickCount(whole + 1);
+    }
+}
+
+} // namespace
 
 using namespace Qt::Literals::StringLiterals;
 using stats::Dimension;
@@ -389,7 +408,7 @@ void TfrmTjfx::showStructureChart()
         counts->setLabelFormat(u"%d"_s);
         chart->addAxis(counts, across ? Qt::AlignBottom : Qt::AlignLeft);
         bars->attachAxis(counts);
-        counts->applyNiceNumbers();
+        fitCounts(counts, int(std::ceil(counts->max())));
         chart->legend()->hide();
         connect(set, &QBarSet::clicked, this, [this, shown, departments](int index) {
             if (index >= 0 && index < shown.size())
@@ -427,8 +446,7 @@ void monthLines(QChart* chart, const QStringList& months,
         QObject::connect(line, &QLineSeries::clicked, chart,
                          [clicked, s](const QPointF& p) { clicked(qRound(p.x()), int(s)); });
     }
-    y->setRange(0, top);
-    y->applyNiceNumbers();
+    fitCounts(y, top);
 }
 
 } // namespace
