@@ -146,6 +146,14 @@ private:
     qint64 m_employees;
 };
 
+// Rows migrated per round and per second.
+void countRows(benchmark::State& state, qint64 rows)
+{
+    state.counters["rows"] = double(rows);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_Migration(benchmark::State& state)
 {
     const qint64 employees = state.range(0);
@@ -165,9 +173,7 @@ void BM_Migration(benchmark::State& state)
         QFile::remove(path);
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(rows);
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    countRows(state, rows);
 }
 
 void BM_MigrationFloor(benchmark::State& state)
@@ -221,9 +227,7 @@ void BM_MigrationFloor(benchmark::State& state)
         QFile::remove(path);
         state.ResumeTiming();
     }
-    state.counters["rows"] = double(rows);
-    state.counters["rows_per_s"] =
-        benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+    countRows(state, rows);
 }
 
 } // namespace
